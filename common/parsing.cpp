@@ -1,0 +1,85 @@
+// parsing.cpp - the parse_x_* family: one shared body, six value types.
+#include "parsing.h"
+
+#include <stdio.h>
+
+#if PARSING_CHECK_TEXT
+#include "check.h"
+#endif
+
+// The body every helper shares; type_name is the type as the message names it.
+// The check stop names the public helper, so it stands in each helper itself.
+template <typename T>
+static int parse_word(const char *buf, const char *format, T *out, const char *label,
+                      FILE *stream, const char *type_name) {
+  if (sscanf(buf, format, out) == 1)
+    return 1;
+  if (label)
+    fprintf(stream ? stream : stderr, "error parsing a(n) %s from '%s' for %s\n", type_name,
+            buf, label);
+  return 0;
+}
+
+#if PARSING_CHECK_TEXT
+#define CHECK_TEXT() CHECK(buf)
+#else
+#define CHECK_TEXT() ((void)0)
+#endif
+
+int parse_x_char(const char *buf, const char *format, char *out, const char *label, FILE *stream) {
+  CHECK_TEXT();
+  return parse_word(buf, format, out, label, stream, "char");
+}
+
+int parse_x_int(const char *buf, const char *format, int *out, const char *label, FILE *stream) {
+  CHECK_TEXT();
+  return parse_word(buf, format, out, label, stream, "int");
+}
+
+int parse_x_unsigned(const char *buf, const char *format, unsigned *out, const char *label,
+                     FILE *stream) {
+  CHECK_TEXT();
+  return parse_word(buf, format, out, label, stream, "unsigned");
+}
+
+int parse_x_ulong(const char *buf, const char *format, unsigned long *out, const char *label,
+                  FILE *stream) {
+  CHECK_TEXT();
+  return parse_word(buf, format, out, label, stream, "unsigned long");
+}
+
+int parse_x_size_t(const char *buf, const char *format, size_t *out, const char *label,
+                   FILE *stream) {
+  CHECK_TEXT();
+  return parse_word(buf, format, out, label, stream, "size_t");
+}
+
+int parse_x_double(const char *buf, const char *format, double *out, const char *label,
+                   FILE *stream) {
+  CHECK_TEXT();
+  return parse_word(buf, format, out, label, stream, "double");
+}
+
+int parse_char(const char *buf, char *out, const char *label) {
+  return parse_x_char(buf, "%c", out, label, nullptr);
+}
+
+int parse_int(const char *buf, int *out, const char *label) {
+  return parse_x_int(buf, "%d", out, label, nullptr);
+}
+
+int parse_unsigned(const char *buf, unsigned *out, const char *label) {
+  return parse_x_unsigned(buf, "%u", out, label, nullptr);
+}
+
+int parse_ulong(const char *buf, unsigned long *out, const char *label) {
+  return parse_x_ulong(buf, "%lu", out, label, nullptr);
+}
+
+int parse_size_t(const char *buf, size_t *out, const char *label) {
+  return parse_x_size_t(buf, "%lu", out, label, nullptr);
+}
+
+int parse_double(const char *buf, double *out, const char *label) {
+  return parse_x_double(buf, "%lf", out, label, nullptr);
+}

@@ -1,0 +1,37 @@
+// parsing.h - one command-line word to one typed value, with a uniform message.
+// Each parse_x_* helper reads buf with sscanf and the given format (one conversion
+// into out) and returns 1 when exactly one value was converted. Otherwise, when
+// label is not null, it writes "error parsing a(n) TYPE from 'BUF' for LABEL\n" to
+// stream (standard error when stream is null) and returns 0; out may be left as it
+// was. Success is what sscanf makes of the word: leading white space is skipped,
+// trailing characters are ignored, there is no range test.
+// Built twice: with PARSING_CHECK_TEXT=1 (the trace generators) a null buf is a
+// check stop "buf"; without it (the extractor) buf must simply not be null.
+// The helpers keep no state.
+#ifndef COMMON_PARSING_H
+#define COMMON_PARSING_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+int parse_x_char(const char *buf, const char *format, char *out, const char *label, FILE *stream);
+int parse_x_int(const char *buf, const char *format, int *out, const char *label, FILE *stream);
+int parse_x_unsigned(const char *buf, const char *format, unsigned *out, const char *label,
+                     FILE *stream);
+int parse_x_ulong(const char *buf, const char *format, unsigned long *out, const char *label,
+                  FILE *stream);
+int parse_x_size_t(const char *buf, const char *format, size_t *out, const char *label,
+                   FILE *stream);
+int parse_x_double(const char *buf, const char *format, double *out, const char *label,
+                   FILE *stream);
+
+// The short forms: the fixed formats "%c", "%d", "%u", "%lu", "%lu" and "%lf",
+// messages on standard error.
+int parse_char(const char *buf, char *out, const char *label);
+int parse_int(const char *buf, int *out, const char *label);
+int parse_unsigned(const char *buf, unsigned *out, const char *label);
+int parse_ulong(const char *buf, unsigned long *out, const char *label);
+int parse_size_t(const char *buf, size_t *out, const char *label);
+int parse_double(const char *buf, double *out, const char *label);
+
+#endif  // COMMON_PARSING_H

@@ -1,0 +1,189 @@
+// drawseq_frontend.cpp - main() of both trace generators (module drawseq-frontend).
+// Reads the options and operands, opens the trace output, tests the parameters,
+// derives the seed and picks the value writer, then calls the backend's
+// generate_trace() once. Each step that ends the program does so before the next
+// begins: the trace file is created or truncated before any parameter is parsed.
+#include <ctype.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "check.h"
+#include "parsing.h"
+#include "trace.h"
+
+// One distribution letter: the labels of its parameters in parse messages, and
+// the kind of value it yields.
+struct distribution {
+  char letter;
+  const char *first_label;
+  const char *second_label;  // null when the letter takes one parameter
+  bool whole;                // int values (int writers) rather than doubles
+};
+
+static const distribution distributions[] = {
+    {'u', "lhs non-inclusive endpoint", "rhs non-inclusive endpoint", false},
+    {'e', "mean", nullptr, false},
+    {'p', "mean", nullptr, false},
+    {'r', "n summed iid Exponentials", "mean of the iid Exponentials", false},
+    {'Q', "lhs inclusive endpoint", "rhs inclusive endpoint", true},
+    {'G', "probaility of heads", nullptr, true},
+    {'B', "n coin flips (Bernouli)", "p bias towards success", true},
+};
+
+// Both programs print this text; its default count (65535) is not the real one.
+static const char usage_text[] =
+    "usage: {gsl,korvel}-drawseq -x [-N count] tracefile distribution/fmt params seed\n"
+    "  distribution and args\n"
+    "        uniform:  u a b\n"
+    "    exponential:  e mean\n"
+    "        poisson:  p mean\n"
+    "         erlang:  r n mean\n"
+    "     equilikely:  Q a b\n"
+    "      geometric:  G p\n"
+    "       binomial:  B n p\n"
+    "  options\n"
+    "       -N count:  generate count values, count=0 -> oo output\n"
+    "                  the default count is 65535.\n"
+    "             -x:  \"mix-in\" a sha hash of filename with the seed parameter\n"
+    "                  to determine the actual pRNG seed used.\n"
+    "                  this prevents (for instance) two differently parameterized uniform\n"
+    "                  distributions, ie U(2,3) and U(1,5), created with the same seed value\n"
+    "                  from having the same relative sequence of values.\n"
+    "                  clearly only effective when tracefile names differ.\n"
+    "\n"
+    "eg:  $ gsl-drawseq -N 10000 trace0.dat e/b 4.654 8473848\n"
+    "(an 4.654 average exponential distribution in binary (8 byte) double format)\n"
+    "\n"
+    "eg:  $ gsl-drawseq uniform3.dat u 2 732.234 123987\n"
+    "(a uniform distribution in (2,732.234) in text format)\n"
+    "\n";
+
+// Writes the usage text to out and ends the process with status.
+[[noreturn]] static void usage(FILE *out, int status) {
+  fputs(usage_text, out);
+  exit(status);
+}
+
+// Returns the entry for letter, or null when the letter names no distribution.
+static const distribution *find_distribution(char letter) {
+  for (const distribution &d : distributions)
+    if (d.letter == letter)
+      return &d;
+  return nullptr;
+}
+
+int main(int argc, char **argv) {
+  uint64_t count = 65536;
+  bool mixin_wanted = false;
+
+  int opt;
+  while ((opt = getopt(argc, argv, "hxN:")) != -1) {
+    switch (opt) {
+    case 'h':
+      usage(stdout, 1);  // help on standard output, yet status 1: long-standing behaviour
+    case 'x':
+      mixin_wanted = true;
+      break;
+    case 'N': {
+      unsigned long n;
+      if (!parse_ulong(optarg, &n, "count of generated numbers"))
+        exit(1);
+      count = n;
+      break;
+    }
+    default:  // getopt has written its diagnostic
+      usage(stderr, 1);
+    }
+  }
+
+  char **operands = argv + optind;
+  int operand_count = argc - optind;
+  if (operand_count == 0 || strcmp(operands[0], "--help") == 0)
+    usage(stdout, 0);
+  if (operand_count < 3)
+    usage(stderr, 1);
+
+  const char *tracefile = operands[0];
+  const char *distribution_word = operands[1];
+  const char *slash = strchr(distribution_word, '/');
+  char fmt = slash ? (char)tolower((unsigned char)slash[1]) : 't';
+  CHECK(fmt=='b' || fmt=='t');
+
+  // Turned away here, before anything is opened: no backend draws such a letter.
+  const distribution *dist = find_distribution(distribution_word[0]);
+  if (!dist) {
+    fprintf(stderr, "unknown distribution letter '%.1s'\n", distribution_word);
+    usage(stderr, 1);
+  }
+
+  FILE *fp = stdout;
+  bool close_at_end = false;
+  if (strcmp(tracefile, "-") != 0) {
+    fp = fopen(tracefile, fmt == 'b' ? "wb" : "w");
+    if (!fp)
+      perror("tracefile open");
+    CHECK(fp);
+    close_at_end = true;
+  }
+
+  uint64_t mixin = mixin_wanted ? seed_mixin(tracefile) : 0;
+
+  int next = 2;
+  double a;
+  double b = 0.0;
+  if (!parse_double(operands[next++], &a, dist->first_label))
+    exit(1);
+  if (dist->second_label) {
+    if (next == operand_count) {
+      fprintf(stderr, "missing second parameter (%s)\n", dist->second_label);
+      usage(stderr, 1);
+    }
+    if (!parse_double(operands[next++], &b, dist->second_label))
+      exit(1);
+  }
+  if (next == operand_count) {
+    fputs("missing seed value (last parameter)\n", stderr);
+    usage(stderr, 1);
+  }
+  unsigned long seed_word;
+  if (!parse_ulong(operands[next], &seed_word, "seed"))
+    exit(1);
+  uint64_t seed = seed_word + mixin;  // modulo 2^64
+  CHECK(seed > 0);
+
+  // The tests are exactly these: e and p take any mean, G any p above 0.
+  switch (dist->letter) {
+  case 'u':
+    CHECK(b>a);
+    break;
+  case 'r':
+    CHECK(a>0 && fmod(a,1)==0);
+    break;
+  case 'Q':
+    CHECK(a==floor(a) && b==floor(b) && b>a);
+    break;
+  case 'G':
+    CHECK(a>0);
+    break;
+  case 'B':
+    CHECK(a>0);
+    CHECK(0<b && b<1);
+    break;
+  }
+
+  trace_writer writer;
+  if (dist->whole)
+    writer = fmt == 't' ? write_text_int : write_binary_int;
+  else
+    writer = fmt == 't' ? write_text_double : write_binary_double;
+
+  generate_trace(fp, writer, count, dist->letter, a, b, seed);
+
+  if (close_at_end)
+    fclose(fp);
+  return 0;
+}

@@ -1,0 +1,134 @@
+// gsl_backend_test.cpp - traces of the GSL backend against GSL called directly.
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include <gsl/gsl_randist.h>
+#include <gsl/gsl_rng.h>
+#include <gtest/gtest.h>
+
+#include "trace.h"
+
+// Returns the trace generate_trace writes with writer for the given request.
+static std::string trace_of(trace_writer writer, uint64_t count, char letter, double first,
+                            double second, uint64_t seed) {
+  char *text = nullptr;
+  size_t size = 0;
+  FILE *mem = open_memstream(&text, &size);
+  generate_trace(mem, writer, count, letter, first, second, seed);
+  fclose(mem);
+  std::string bytes(text, size);
+  free(text);
+  return bytes;
+}
+
+// Appends one value the way each layout writes it, formatted by printf.
+static void append(std::string &text, std::string &binary, double value) {
+  char line[64];
+  snprintf(line, sizeof line, "%.14f\n", value);
+  text += line;
+  binary.append((const char *)&value, sizeof value);
+}
+
+static void append(std::string &text, std::string &binary, int value) {
+  text += std::to_string(value) + "\n";
+  binary.append((const char *)&value, sizeof value);
+}
+
+struct request {
+  char letter;
+  double first, second;
+};
+
+// The documented formula for each letter, drawn straight from GSL.
+static void expected_trace(const request &r, uint64_t count, uint64_t seed, std::string &text,
+                           std::string &binary) {
+  gsl_rng *rng = gsl_rng_alloc(gsl_rng_taus2);
+  gsl_rng_set(rng, seed);
+  for (uint64_t k = 0; k < count; k++) {
+    switch (r.letter) {
+    case 'u':
+      append(text, binary, gsl_rng_uniform_pos(rng) * (r.second - r.first) + r.first);
+      break;
+    case 'e':
+      append(text, binary, gsl_ran_exponential(rng, r.first));
+      break;
+    case 'p':
+      append(text, binary, (double)gsl_ran_poisson(rng, r.first));
+      break;
+    case 'r':
+      append(text, binary, gsl_ran_gamma(rng, r.first, r.second));
+      break;
+    case 'Q': {
+      int lo = (int)r.first, hi = (int)r.second;
+      double n = hi - lo + 1;
+      append(text, binary, (int)(floor(gsl_rng_uniform_pos(rng) * n) + lo));
+      break;
+    }
+    case 'G': {
+      double top = log(1 - gsl_rng_uniform_pos(rng));
+      append(text, binary, (int)floor(top / log(r.first)));
+      break;
+    }
+    case 'B':
+      append(text, binary, (int)gsl_ran_binomial(rng, r.second, (unsigned)r.first));
+      break;
+    }
+  }
+  gsl_rng_free(rng);
+}
+
+TEST(GslBackend, EveryLetterFollowsGslValueForValue) {
+  const request requests[] = {
+      {'u', 2, 3},     {'u', -1e6, 732.234}, {'e', 4.5, 0},   {'e', -2, 0},   {'p', 3.5, 0},
+      {'p', 40, 0},    {'p', 1e6, 0},        {'p', 0, 0},     {'r', 3, 2},    {'r', 1, 0.5},
+      {'Q', -3, 3},    {'Q', 0, 1000000},    {'G', 0.5, 0},   {'G', 0.01, 0}, {'G', 2.5, 0},
+      {'B', 10, 0.5},  {'B', 2.5, 0.5},      {'B', 500, 0.999},
+  };
+  const uint64_t seed = 8473848;
+  for (const request &r : requests) {
+    std::string text, binary;
+    expected_trace(r, 2000, seed, text, binary);
+    bool whole = r.letter == 'Q' || r.letter == 'G' || r.letter == 'B';
+    EXPECT_EQ(trace_of(whole ? write_text_int : write_text_double, 2000, r.letter, r.first,
+                       r.second, seed),
+              text)
+        << r.letter << " " << r.first << " " << r.second;
+    EXPECT_EQ(trace_of(whole ? write_binary_int : write_binary_double, 2000, r.letter, r.first,
+                       r.second, seed),
+              binary)
+        << r.letter << " " << r.first << " " << r.second;
+  }
+}
+
+TEST(GslBackend, CountIsExact) {
+  EXPECT_EQ(trace_of(write_binary_double, 1, 'e', 1, 0, 5).size(), 8u);
+  EXPECT_EQ(trace_of(write_binary_int, 3, 'G', 0.5, 0, 5).size(), 12u);
+}
+
+TEST(GslBackend, OutOfRangeIntegersSaturate) {
+  // G with p = 1: log(1 - U) / log(1) is -infinity, the lowest int.
+  std::string g = trace_of(write_text_int, 2, 'G', 1, 0, 9);
+  EXPECT_EQ(g, "-2147483648\n-2147483648\n");
+  // Q bounds beyond 32 bits become the ends of the int range: every value stays inside.
+  std::string q = trace_of(write_binary_int, 100, 'Q', -1e12, 1e12, 9);
+  EXPECT_EQ(q.size(), 400u);
+  // B with a huge n saturates n to the largest unsigned int.
+  std::string b = trace_of(write_binary_int, 1, 'B', 1e300, 1e-9, 9);
+  EXPECT_EQ(b.size(), 4u);
+}
+
+TEST(GslBackendDeathTest, PoissonMeanAboveTheLargestCountIsRefused) {
+  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', 5e9, 0, 1), testing::ExitedWithCode(1),
+              "^gsl-drawseq: poisson mean 5e\\+09 is above 4294967295, the largest count it can "
+              "draw\n$");
+  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', INFINITY, 0, 1), testing::ExitedWithCode(1),
+              "poisson mean inf is above");
+}
+
+TEST(GslBackendDeathTest, SeedZeroIsACheckStop) {
+  EXPECT_EXIT(trace_of(write_text_double, 1, 'e', 1, 0, 0), testing::ExitedWithCode(2),
+              "generate_trace: check failed: seed != 0\n");
+}
