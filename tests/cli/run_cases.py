@@ -22,8 +22,9 @@ Each case is a list of 'field: value' lines:
                or 'size N' for its length in bytes
   timeout:     seconds (default 20)
 
-A value is one or more pieces, joined: C-escaped double-quoted strings, and
-@golden/NAME for a file of the golden folder beside this script. Continuation
+A value is one or more pieces, joined: C-escaped double-quoted strings, each
+optionally followed by '* N' to repeat it N times, and @golden/NAME for a file
+of the golden folder beside this script. Continuation
 lines start with blanks.
 Prints one line per failure and ends with 'N passed, M failed'.
 """
@@ -63,8 +64,16 @@ def decode_value(text, where):
             j += 2 if text[j] == "\\" else 1
         if j >= len(text):
             raise ValueError(f"{where}: unterminated string")
-        out += codecs.escape_decode(text[i + 1:j].encode("latin-1"))[0]
+        piece = codecs.escape_decode(text[i + 1:j].encode("latin-1"))[0]
         i = j + 1
+        # "..." * N repeats the string N times.
+        rest = text[i:].lstrip()
+        if rest.startswith("*"):
+            digits = rest[1:].lstrip()
+            n = len(digits) - len(digits.lstrip("0123456789"))
+            piece *= int(digits[:n])
+            i = len(text) - len(digits) + n
+        out += piece
     return out
 
 
