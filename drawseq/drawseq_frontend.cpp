@@ -3,7 +3,10 @@
 // derives the seed and picks the value writer, then calls the backend's
 // generate_trace() once. Each step that ends the program does so before the next
 // begins: the trace file is created or truncated before any parameter is parsed.
+// A failed write of the trace ends the run with "PROGRAM: write error: TEXT" and
+// status 1.
 #include <ctype.h>
+#include <errno.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -183,7 +186,18 @@ int main(int argc, char **argv) {
 
   generate_trace(fp, writer, count, dist->letter, a, b, seed);
 
-  if (close_at_end)
-    fclose(fp);
+  // A trace cut short (a full disk, a closed pipe with SIGPIPE ignored) must not
+  // end with status 0: the stream's error state, then the final flush or close.
+  bool failed = ferror(fp);
+  int saved_errno = errno;
+  if ((close_at_end ? fclose(fp) : fflush(fp)) != 0 || (close_at_end && fflush(stdout) != 0)) {
+    failed = true;
+    saved_errno = errno;
+  }
+  if (failed) {
+    fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,
+            strerror(saved_errno ? saved_errno : EIO));
+    return 1;
+  }
   return 0;
 }

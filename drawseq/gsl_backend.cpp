@@ -66,7 +66,9 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
       break;
     }
     writer(out, &slot);
-  } while (--count != 0);
+    // A stream in error takes no more values: output that is gone cannot make a
+    // count of 0 spin forever. The front end reports the error.
+  } while (--count != 0 && !ferror_unlocked(out));
 
   gsl_rng_free(rng);
 }

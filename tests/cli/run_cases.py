@@ -13,6 +13,7 @@ Each case is a list of 'field: value' lines:
   stdin-from:  a path opened read-only as standard input instead, relative to
                the case's scratch folder (a directory gives a read error)
   stdout-to:   /dev/full, or 'closed-pipe N': a pipe closed after N bytes
+  sigpipe:     'ignored' to start the program with SIGPIPE ignored
   given NAME:  a file created in the scratch folder before the run
   stdout:      expected standard output
   stderr:      expected standard error
@@ -134,12 +135,15 @@ def run_case(bin_dir, path, start, fields):
         if "stdin-from" in fields:
             stdin_fd = os.open(os.path.join(scratch, fields["stdin-from"]), os.O_RDONLY)
         stdout_to = fields.get("stdout-to", "")
+        preexec = None
+        if fields.get("sigpipe") == "ignored":
+            preexec = lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)
         try:
             if stdout_to.startswith("closed-pipe"):
                 limit = int(stdout_to.split()[1])
                 proc = subprocess.Popen(argv, executable=program, cwd=scratch,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
+                                        stderr=subprocess.PIPE, preexec_fn=preexec)
                 out = proc.stdout.read(limit)
                 proc.stdout.close()
                 try:
@@ -160,7 +164,8 @@ def run_case(bin_dir, path, start, fields):
                         input=stdin_bytes if stdin_fd is None else None,
                         stdin=stdin_fd if stdin_fd is not None else
                         (None if stdin_bytes is not None else subprocess.DEVNULL),
-                        stdout=out_target, stderr=subprocess.PIPE, timeout=timeout)
+                        stdout=out_target, stderr=subprocess.PIPE, timeout=timeout,
+                        preexec_fn=preexec)
                 except subprocess.TimeoutExpired:
                     return [f"{where}: {name}: timed out"]
                 finally:
