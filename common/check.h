@@ -9,7 +9,8 @@
 #define CHECK(cond) ((cond) ? (void)0 : check_stop(#cond, __func__))
 
 // Reports the failed condition text of function func and ends the process with
-// status 2 through _Exit, so buffered output (a half-written trace) is dropped.
+// status 2 at once (as _Exit does), so buffered output such as a half-written
+// trace is dropped.
 [[noreturn]] void check_stop(const char *condition, const char *func);
 
 #endif  // COMMON_CHECK_H

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "check.h"
+#include "ending.h"
 #include "parsing.h"
 #include "trace.h"
 
@@ -68,7 +69,7 @@ static const char usage_text[] =
 // Writes the usage text to out and ends the process with status.
 [[noreturn]] static void usage(FILE *out, int status) {
   fputs(usage_text, out);
-  exit(status);
+  end_process(status);
 }
 
 // Returns the entry for letter, or null when the letter names no distribution.
@@ -94,7 +95,7 @@ int main(int argc, char **argv) {
     case 'N': {
       unsigned long n;
       if (!parse_ulong(optarg, &n, "count of generated numbers"))
-        exit(1);
+        end_process(1);
       count = n;
       break;
     }
@@ -139,14 +140,14 @@ int main(int argc, char **argv) {
   double a;
   double b = 0.0;
   if (!parse_double(operands[next++], &a, dist->first_label))
-    exit(1);
+    end_process(1);
   if (dist->second_label) {
     if (next == operand_count) {
       fprintf(stderr, "missing second parameter (%s)\n", dist->second_label);
       usage(stderr, 1);
     }
     if (!parse_double(operands[next++], &b, dist->second_label))
-      exit(1);
+      end_process(1);
   }
   if (next == operand_count) {
     fputs("missing seed value (last parameter)\n", stderr);
@@ -154,7 +155,7 @@ int main(int argc, char **argv) {
   }
   unsigned long seed_word;
   if (!parse_ulong(operands[next], &seed_word, "seed"))
-    exit(1);
+    end_process(1);
   uint64_t seed = seed_word + mixin;  // modulo 2^64
   CHECK(seed > 0);
 

@@ -12,6 +12,7 @@
 #include <gsl/gsl_rng.h>
 
 #include "check.h"
+#include "ending.h"
 #include "trace.h"
 
 // gsl_ran_poisson counts in an unsigned int: above this mean its count wraps, and
@@ -25,7 +26,7 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
   if (letter == 'p' && first > poisson_mean_limit) {
     fprintf(stderr, "gsl-drawseq: poisson mean %g is above %.0f, the largest count it can draw\n",
             first, poisson_mean_limit);
-    exit(1);
+    end_process(1);
   }
 
   gsl_rng *rng = gsl_rng_alloc(gsl_rng_taus2);

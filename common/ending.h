@@ -1,0 +1,20 @@
+// ending.h - how a program run ends. Every exit of the programs goes through
+// these two, so that a harness that runs a program's main many times in one
+// process (a fuzzer) can install a handler that jumps back to it instead.
+// State: the handler, module-wide, null unless a harness sets it.
+#ifndef COMMON_ENDING_H
+#define COMMON_ENDING_H
+
+// Called with the exit status instead of ending the process; must not return.
+typedef void (*ending_handler)(int status);
+
+// The harness's handler, or null (the default) to really end the process.
+extern ending_handler ending_hook;
+
+// Ends the run with status as exit() does: buffered output is flushed.
+[[noreturn]] void end_process(int status);
+
+// Ends the run with status as _Exit() does: nothing is flushed (check stops).
+[[noreturn]] void end_process_at_once(int status);
+
+#endif  // COMMON_ENDING_H
