@@ -1,0 +1,48 @@
+// drawseq_fuzz.cpp - a trace generator's whole command line from fuzz input.
+// The front end is compiled for this target with main renamed to drawseq_main
+// and fopen/fclose renamed to the two functions below, so that no made-up name
+// reaches the file system: every trace goes to /dev/full, whose first failed
+// write ends the run (a count of 0 included), or the open fails.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "fuzz_harness.h"
+
+int drawseq_main(int argc, char **argv);
+
+static FILE *trace_file;  // opened by the current run and not yet closed
+
+extern "C" FILE *fuzz_fopen(const char *path, const char *mode) {
+  if (path[0] == 'x') {  // stands for a name in a directory that does not exist
+    errno = ENOENT;
+    return nullptr;
+  }
+  trace_file = fopen("/dev/full", mode);
+  return trace_file;
+}
+
+extern "C" int fuzz_fclose(FILE *file) {
+  if (file == trace_file)
+    trace_file = nullptr;
+  return fclose(file);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static bool ready = [] {
+    // The trace on standard output meets the same full device; standard
+    // input (the seed prompt of the stream backend) is empty.
+    return freopen("/dev/full", "w", stdout) && freopen("/dev/null", "r", stdin);
+  }();
+  if (!ready)
+    abort();
+  std::vector<std::string> words = fuzz_words(data, size, 9, 48);
+  words.insert(words.begin(), DRAWSEQ_PROGRAM);
+  int status = fuzz_run_main(drawseq_main, words);
+  if (status < 0 || status > 2)
+    abort();  // 0 success, 1 refused or write error, 2 check stop: nothing else
+  if (trace_file)  // the run ended before its own close
+    fuzz_fclose(trace_file);
+  clearerr(stdout);
+  return 0;
+}
