@@ -1,0 +1,26 @@
+// line_loop.h - the extractor's line loop: reads lines, finds the OUTPUT lines and
+// hands their words to extract_output_values(). Kept apart from main() so that the
+// loop can run in process on any pair of streams.
+#ifndef YIELDSIFT_LINE_LOOP_H
+#define YIELDSIFT_LINE_LOOP_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+// What the command line decides for one run.
+struct line_loop_settings {
+  size_t max_line_size;  // MAXLINESIZE: buffer bytes, the newline and the NUL included
+  char separator;        // between the values of one OUTPUT line
+  char terminator;       // after the values of one OUTPUT line
+};
+
+// Reads in line by line with one buffer of settings->max_line_size bytes (2 to
+// INT_MAX, else a check stop) and writes the values of its OUTPUT lines to out.
+// Stops at the end of input, at a line whose first byte is a NUL, at a line too
+// long for the buffer, at an ill-formed colon-quoted word, and at a failed write
+// to out; reports each failure on standard error ("stdin: TEXT" for a read error,
+// "PROGRAM: write error: TEXT" for out, out is flushed at the end). Returns the
+// exit status: 0, or 1 after any failure.
+int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings);
+
+#endif  // YIELDSIFT_LINE_LOOP_H
