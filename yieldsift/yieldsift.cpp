@@ -10,6 +10,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "ending.h"
 #include "line_loop.h"
 #include "parsing.h"
 
@@ -29,9 +30,9 @@ static const char usage_text[] =
   if (out == stdout && (fflush(out) != 0 || ferror(out))) {
     fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,
             strerror(errno ? errno : EIO));
-    exit(1);
+    end_process(1);
   }
-  exit(status);
+  end_process(status);
 }
 
 // Sets the output mode to one output line per OUTPUT line.
