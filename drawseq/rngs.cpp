@@ -20,9 +20,9 @@ static int64_t states[stream_count] = {default_seed};
 static int current_stream = 0;
 static int seeded = 0;
 
-// Returns c * x mod modulus for x in 1..modulus - 1, by Schrage's splitting of
-// the modulus into q = modulus div c and r = modulus mod c: no intermediate
-// exceeds the modulus in magnitude.
+// Returns c * x mod modulus for x in 1..modulus - 1, by splitting the modulus
+// into q = modulus div c and r = modulus mod c: no intermediate exceeds the
+// modulus in magnitude.
 static int64_t step(int64_t x, int64_t c) {
   const int64_t q = modulus / c;  // 44488 for 48271, 93674 for 22925
   const int64_t r = modulus % c;  // 3399 for 48271, 7197 for 22925

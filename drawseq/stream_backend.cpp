@@ -22,7 +22,8 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
   CHECK(letter && strchr("uepQGBr", letter));
   if (letter == 'p' && first >= poisson_mean_limit) {
     fprintf(stderr,
-            "korvel-drawseq: poisson mean %g is not below %.0f, beyond the largest count it can draw\n",
+            "korvel-drawseq: poisson mean %g is not below %.0f, "
+            "beyond the largest count it can draw\n",
             first, poisson_mean_limit);
     exit(1);
   }

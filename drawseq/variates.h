@@ -20,8 +20,8 @@ double draw_erlang(long n, double b);
 long draw_poisson(double m);
 
 // Returns a + (U * (b - a + 1) truncated): every whole number of a..b equally
-// likely when a <= b. One uniform. The count b - a + 1 is formed without
-// overflow, so every long a <= b, up to the whole range, is served exactly.
+// likely when a <= b. One uniform. b - a + 1 is formed without overflow, so
+// every range of longs is served, the whole range included.
 long draw_equilikely(long a, long b);
 
 // Returns log(1 - U) / log(p) truncated toward zero, beyond the range of a long

@@ -1,5 +1,5 @@
-// stream_backend_test.cpp - traces of the stream backend against the documented
-// formulas computed on std::minstd_rand's uniforms (same modulus and multiplier
+// stream_backend_test.cpp - traces of the stream backend against the formulas of
+// variates.h computed on std::minstd_rand's uniforms (same modulus and multiplier
 // as stream 0 of rngs), formatted by printf.
 #include <math.h>
 #include <stdint.h>
