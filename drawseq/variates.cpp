@@ -39,9 +39,9 @@ long draw_poisson(double m) {
 }
 
 long draw_equilikely(long a, long b) {
-  // k = b - a + 1 runs from -(2^64 - 2) to 2^64, wider than a long; its magnitude
-  // is formed modulo 2^64 (0 standing for 2^64), and a + the truncated U * k always
-  // lies between a and b + 1, so it is formed modulo 2^64 too.
+  // k = b - a + 1 runs from -(2^64 - 2) to 2^64, wider than a long, so its
+  // magnitude is formed modulo 2^64 (0 standing for 2^64). The result lies between
+  // a and b + 1 and so fits a long: forming it modulo 2^64 gives it exactly.
   double k;
   if (a <= b) {
     uint64_t span = (uint64_t)b - (uint64_t)a + 1;
