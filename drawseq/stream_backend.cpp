@@ -1,0 +1,64 @@
+// stream_backend.cpp - generate_trace() of korvel-drawseq (the stream backend).
+// Seeds module rngs with the 64-bit seed read as signed (negative: the clock; a
+// multiple of 2147483647: the seed prompt) and draws every value from stream 0
+// through the draw_*() routines. Parameters become longs by the saturating
+// conversion; B, G and Q store the low 32 bits of the long drawn.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "check.h"
+#include "rngs.h"
+#include "trace.h"
+#include "variates.h"
+
+// draw_poisson counts in a long: from 2^63 on its count cannot be held, and an
+// infinite mean would never end.
+static const double poisson_mean_limit = 9223372036854775808.0;
+
+void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
+                    double second, uint64_t seed) {
+  CHECK(letter && strchr("uepQGBr", letter));
+  if (letter == 'p' && first >= poisson_mean_limit) {
+    fprintf(stderr,
+            "korvel-drawseq: poisson mean %g is not below %.0f, "
+            "beyond the largest count it can draw\n",
+            first, poisson_mean_limit);
+    exit(1);
+  }
+
+  rngs_seed_streams((int64_t)seed);
+
+  // The parameters truncated once: n of r and B, the bounds of Q.
+  const long whole_first = saturate_int64(first);
+  const long whole_second = saturate_int64(second);
+
+  trace_value slot;
+  do {
+    switch (letter) {
+    case 'u':
+      slot.real = draw_uniform(first, second);
+      break;
+    case 'e':
+      slot.real = draw_exponential(first);
+      break;
+    case 'p':
+      slot.real = (double)draw_poisson(first);
+      break;
+    case 'r':
+      slot.real = draw_erlang(whole_first, second);
+      break;
+    case 'Q':
+      slot.whole = (int32_t)draw_equilikely(whole_first, whole_second);
+      break;
+    case 'G':
+      slot.whole = (int32_t)draw_geometric(first);
+      break;
+    case 'B':
+      slot.whole = (int32_t)draw_binomial(whole_first, second);
+      break;
+    }
+    writer(out, &slot);
+  } while (--count != 0);
+}

@@ -1,0 +1,152 @@
+// stream_backend_test.cpp - traces of the stream backend against the formulas of
+// variates.h computed on std::minstd_rand's uniforms (same modulus and multiplier
+// as stream 0 of rngs), formatted by printf.
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "trace.h"
+
+// Returns the trace generate_trace writes with writer for the given request.
+static std::string trace_of(trace_writer writer, uint64_t count, char letter, double first,
+                            double second, uint64_t seed) {
+  char *text = nullptr;
+  size_t size = 0;
+  FILE *mem = open_memstream(&text, &size);
+  generate_trace(mem, writer, count, letter, first, second, seed);
+  fclose(mem);
+  std::string bytes(text, size);
+  free(text);
+  return bytes;
+}
+
+// Appends one value the way each layout writes it.
+static void append(std::string &text, std::string &binary, double value) {
+  char line[64];
+  snprintf(line, sizeof line, "%.14f\n", value);
+  text += line;
+  binary.append((const char *)&value, sizeof value);
+}
+
+static void append(std::string &text, std::string &binary, int32_t value) {
+  char line[16];
+  snprintf(line, sizeof line, "%d\n", value);
+  text += line;
+  binary.append((const char *)&value, sizeof value);
+}
+
+struct request {
+  char letter;
+  double first, second;
+};
+
+// The uniforms of stream 0: the oracle's states over the modulus.
+struct uniforms {
+  std::minstd_rand engine;
+  double next() { return engine() / 2147483647.0; }
+};
+
+// Each letter's formula, on the oracle's uniforms in order.
+static void expected_trace(const request &r, uint64_t count, uint64_t seed, std::string &text,
+                           std::string &binary) {
+  uniforms u{std::minstd_rand(seed)};
+  for (uint64_t k = 0; k < count; k++) {
+    switch (r.letter) {
+    case 'u':
+      append(text, binary, u.next() * (r.second - r.first) + r.first);
+      break;
+    case 'e':
+      append(text, binary, -r.first * log(1 - u.next()));
+      break;
+    case 'p': {
+      long gaps = 0;
+      for (double t = 0; t < r.first; gaps++)
+        t += -log(1 - u.next());
+      append(text, binary, (double)(gaps - 1));
+      break;
+    }
+    case 'r': {
+      double sum = 0;
+      for (long i = 0; i < (long)r.first; i++)
+        sum += -r.second * log(1 - u.next());
+      append(text, binary, sum);
+      break;
+    }
+    case 'Q': {
+      long lo = (long)r.first, hi = (long)r.second;
+      append(text, binary, (int32_t)(lo + (long)(u.next() * (double)(hi - lo + 1))));
+      break;
+    }
+    case 'G':
+      append(text, binary, (int32_t)(long)(log(1 - u.next()) / log(r.first)));
+      break;
+    case 'B': {
+      int32_t heads = 0;
+      for (long i = 0; i < (long)r.first; i++)
+        heads += u.next() >= 1 - r.second;
+      append(text, binary, heads);
+      break;
+    }
+    }
+  }
+}
+
+TEST(StreamBackend, EveryLetterFollowsTheFormulasOnMinstdRand) {
+  const request requests[] = {
+      {'u', 2, 3},    {'u', -1e6, 732.234}, {'e', 4.5, 0},  {'e', -2, 0},    {'p', 3.5, 0},
+      {'p', 40, 0},   {'p', 0, 0},          {'p', -1, 0},   {'r', 3, 2},     {'r', 1, 0.5},
+      {'Q', -3, 3},   {'Q', 0, 1000000},    {'Q', -3e9, 3e9}, {'G', 0.5, 0}, {'G', 0.01, 0},
+      {'G', 2.5, 0},  {'B', 10, 0.5},       {'B', 2.5, 0.5}, {'B', 500, 0.999},
+  };
+  const uint64_t seed = 8473848;
+  for (const request &r : requests) {
+    std::string text, binary;
+    expected_trace(r, 2000, seed, text, binary);
+    bool whole = r.letter == 'Q' || r.letter == 'G' || r.letter == 'B';
+    EXPECT_EQ(trace_of(whole ? write_text_int : write_text_double, 2000, r.letter, r.first,
+                       r.second, seed),
+              text)
+        << r.letter << " " << r.first << " " << r.second;
+    EXPECT_EQ(trace_of(whole ? write_binary_int : write_binary_double, 2000, r.letter, r.first,
+                       r.second, seed),
+              binary)
+        << r.letter << " " << r.first << " " << r.second;
+  }
+}
+
+TEST(StreamBackend, CountIsExactAndSeedsModuloTheModulusAgree) {
+  EXPECT_EQ(trace_of(write_binary_double, 1, 'e', 1, 0, 5).size(), 8u);
+  EXPECT_EQ(trace_of(write_binary_int, 3, 'G', 0.5, 0, 5).size(), 12u);
+  EXPECT_EQ(trace_of(write_binary_double, 50, 'e', 1, 0, 5),
+            trace_of(write_binary_double, 50, 'e', 1, 0, 5 + 2147483647ull));
+}
+
+TEST(StreamBackend, WideIntegersKeepTheirLow32Bits) {
+  // G with p = 1: -infinity saturates to the lowest long, whose low 32 bits are 0.
+  EXPECT_EQ(trace_of(write_text_int, 2, 'G', 1, 0, 9), "0\n0\n");
+  // Q over the whole range of a long: 2^64 values, each a + truncated U * 2^64.
+  std::minstd_rand oracle(9);
+  std::string expected;
+  for (int i = 0; i < 50; i++) {
+    uint64_t offset = (uint64_t)(oracle() / 2147483647.0 * 18446744073709551616.0);
+    char line[16];
+    snprintf(line, sizeof line, "%d\n", (int32_t)(uint32_t)offset);  // a's low bits are 0
+    expected += line;
+  }
+  EXPECT_EQ(trace_of(write_text_int, 50, 'Q', -1e19, 1e19, 9), expected);
+}
+
+TEST(StreamBackendDeathTest, PoissonMeanOf2To63OrMoreIsRefused) {
+  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', 9223372036854775808.0, 0, 1),
+              testing::ExitedWithCode(1),
+              "^korvel-drawseq: poisson mean 9.22337e\\+18 is not below 9223372036854775808, "
+              "beyond the largest count it can draw\n$");
+  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', INFINITY, 0, 1), testing::ExitedWithCode(1),
+              "poisson mean inf is not below");
+}
