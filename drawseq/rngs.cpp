@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "ending.h"
+
 static const int64_t modulus = 2147483647;  // 2^31 - 1, a prime
 static const int64_t multiplier = 48271;
 static const int64_t jump_multiplier = 22925;  // 48271^8367782 mod modulus
@@ -57,7 +59,7 @@ static int64_t prompt_for_seed(void) {
         perror("stdin");
       else
         fputs("korvel-drawseq: no seed could be read from standard input\n", stderr);
-      exit(1);
+      end_process(1);
     }
     if (0 < answer && answer < modulus)
       return answer;

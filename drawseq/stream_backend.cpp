@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "check.h"
+#include "ending.h"
 #include "rngs.h"
 #include "trace.h"
 #include "variates.h"
@@ -25,7 +26,7 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
             "korvel-drawseq: poisson mean %g is not below %.0f, "
             "beyond the largest count it can draw\n",
             first, poisson_mean_limit);
-    exit(1);
+    end_process(1);
   }
 
   rngs_seed_streams((int64_t)seed);
@@ -60,5 +61,7 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
       break;
     }
     writer(out, &slot);
-  } while (--count != 0);
+    // A stream in error takes no more values: output that is gone cannot make a
+    // count of 0 spin forever. The front end reports the error.
+  } while (--count != 0 && !ferror_unlocked(out));
 }

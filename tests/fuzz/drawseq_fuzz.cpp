@@ -4,6 +4,7 @@
 // reaches the file system: every trace goes to /dev/full, whose first failed
 // write ends the run (a count of 0 included), or the open fails.
 #include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -37,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!ready)
     abort();
   std::vector<std::string> words = fuzz_words(data, size, 9, 48);
+#ifdef DRAWSEQ_WORD_LIMIT
+  // The stream backend's Erlang, binomial and Poisson draws take time in
+  // proportion to n or the mean: numbers beyond the limit would only time out.
+  for (const std::string &w : words)
+    if (fabs(strtod(w.c_str(), nullptr)) > DRAWSEQ_WORD_LIMIT)
+      return 0;
+#endif
   words.insert(words.begin(), DRAWSEQ_PROGRAM);
   int status = fuzz_run_main(drawseq_main, words);
   if (status < 0 || status > 2)
