@@ -1,0 +1,48 @@
+// field_spec.h - the format spec language of fieldprobe: one spec word per
+// field position on the command line, parsed into a field_spec.
+// A spec word is either one of "*", "d", "U", "N", "u", "n" alone, or a run of
+// items LETTER COUNT ["+"], LETTER one of f, s, F, S, COUNT decimal digits for a
+// number from 1 to 2^31 - 1. f and F set the precision (digits after the decimal
+// point), s and S the significant digits; F and S also fix the notation, and at
+// most one of them may stand in a word. A later item for the same requirement
+// replaces the earlier one. The empty word is valid: kind_real, no requirement.
+#ifndef FIELDPROBE_FIELD_SPEC_H
+#define FIELDPROBE_FIELD_SPEC_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+// The kinds of field, in the order of their letters "AFS*dUNun".
+enum field_kind : int32_t {
+  kind_real = 0,         // A: fixed or scientific notation (no letter of its own)
+  kind_fixed = 1,        // F: fixed decimal notation
+  kind_scientific = 2,   // S: scientific notation
+  kind_skip = 3,         // *: any non-blank run, not examined
+  kind_integer = 4,      // d: decimal integer
+  kind_positive = 5,     // U: decimal integer > 0
+  kind_negative = 6,     // N: decimal integer < 0
+  kind_nonnegative = 7,  // u: decimal integer >= 0
+  kind_nonpositive = 8,  // n: decimal integer <= 0
+};
+
+// A requirement: 0 none, n > 0 exactly n, -n at least n (the count had a "+").
+struct field_spec {
+  field_kind kind;
+  int32_t significant_digits;  // set by s and S
+  int32_t precision;           // set by f and F
+};
+
+// Fills spec from the NUL-terminated word. Returns only when the word is
+// valid; otherwise writes one message naming the word on standard error and
+// ends the process with status 1.
+void parse_spec(field_spec *spec, const char *word);
+
+// Writes the usage text on out and ends the process with status (with status
+// 1 and the write error message instead when the text could not be written).
+[[noreturn]] void usage(FILE *out, int status);
+
+// Writes "fieldprobe: write error: TEXT" on standard error, TEXT naming errno,
+// and ends the process with status 1. For a write that failed just before.
+[[noreturn]] void exit_write_error(void);
+
+#endif  // FIELDPROBE_FIELD_SPEC_H
