@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ending.h"
+
 vector line_record;
 
 int read_char(FILE *in) {
@@ -17,8 +19,8 @@ int read_char(FILE *in) {
   if (c == EOF) {
     // Not an end of input: stopping here as if it were would pass unread lines.
     if (ferror(in)) {
-      fprintf(stderr, "fieldprobe: read error: %s\n", strerror(errno));
-      exit(1);
+      perror("stdin");
+      end_process(1);
     }
     return EOF;
   }
@@ -83,7 +85,7 @@ void fail_input(FILE *in, const char *format, ...) {
   vfprintf(stderr, format, args);
   va_end(args);
   show_error_context(stderr, in);
-  exit(1);
+  end_process(1);
 }
 
 static bool is_digit(int c) {

@@ -20,7 +20,7 @@ extern vector line_record;
 
 // Reads one byte from in and returns it after appending it to line_record;
 // returns EOF, recording nothing, at end of input. A read error writes
-// "fieldprobe: read error: TEXT" on standard error and ends the process with
+// "stdin: TEXT" (as perror does) on standard error and ends the process with
 // status 1.
 int read_char(FILE *in);
 

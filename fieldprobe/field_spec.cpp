@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ending.h"
+
 // The letter of each kind, indexed by field_kind. Kind A has no letter in a
 // spec word: it is what a word without kind letter gets.
 static const char kind_letters[] = "AFS*dUNun";
@@ -62,12 +64,12 @@ void usage(FILE *out, int status) {
           significant);
   if (fflush(out) != 0 || ferror(out))
     exit_write_error();
-  exit(status);
+  end_process(status);
 }
 
 void exit_write_error(void) {
   fprintf(stderr, "fieldprobe: write error: %s\n", strerror(errno));
-  exit(1);
+  end_process(1);
 }
 
 // Writes the message for an invalid spec word and ends the process with status 1.
@@ -76,7 +78,7 @@ void exit_write_error(void) {
   va_start(args, format);
   vfprintf(stderr, format, args);
   va_end(args);
-  exit(1);
+  end_process(1);
 }
 
 static bool is_digit(char c) {

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ending.h"
 #include "field_check.h"
 #include "field_spec.h"
 #include "vector.h"
@@ -71,7 +72,7 @@ static void check_lines(const field_spec *specs, char *const *words, int count, 
               "fieldprobe error:%lu:%lu: or the previous field %d (%s) is improperly formatted\n",
               line, current_column(), field, words[field - 1]);
         show_error_context(stderr, in);
-        exit(1);
+        end_process(1);
       }
       after_field = true;
       handle_field(&specs[field], line, in);
@@ -100,7 +101,7 @@ int main(int argc, char **argv) {
   specs = (field_spec *)calloc((size_t)count, sizeof(field_spec));
   if (!specs) {
     perror("spec array allocation");
-    exit(1);
+    end_process(1);
   }
   for (int i = 0; i < count; i++)
     parse_spec(&specs[i], words[i]);
