@@ -130,10 +130,15 @@ def run_case(bin_dir, path, start, fields):
             if key.startswith("given "):
                 with open(os.path.join(scratch, key[6:].strip()), "wb") as f:
                     f.write(decode_value(value, where))
-        stdin_bytes = decode_value(fields["stdin"], where) if "stdin" in fields else None
-        stdin_fd = None
+        # Standard input is always a file: bytes given are written to one first.
+        stdin_path = os.devnull
+        if "stdin" in fields:
+            stdin_path = os.path.join(scratch, ".stdin")
+            with open(stdin_path, "wb") as f:
+                f.write(decode_value(fields["stdin"], where))
         if "stdin-from" in fields:
-            stdin_fd = os.open(os.path.join(scratch, fields["stdin-from"]), os.O_RDONLY)
+            stdin_path = os.path.join(scratch, fields["stdin-from"])
+        stdin_fd = os.open(stdin_path, os.O_RDONLY)
         stdout_to = fields.get("stdout-to", "")
         preexec = None
         if fields.get("sigpipe") == "ignored":
@@ -142,7 +147,7 @@ def run_case(bin_dir, path, start, fields):
             if stdout_to.startswith("closed-pipe"):
                 limit = int(stdout_to.split()[1])
                 proc = subprocess.Popen(argv, executable=program, cwd=scratch,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stdin=stdin_fd, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, preexec_fn=preexec)
                 out = proc.stdout.read(limit)
                 proc.stdout.close()
@@ -160,10 +165,7 @@ def run_case(bin_dir, path, start, fields):
                     out_target = open("/dev/full", "wb")
                 try:
                     result = subprocess.run(
-                        argv, executable=program, cwd=scratch,
-                        input=stdin_bytes if stdin_fd is None else None,
-                        stdin=stdin_fd if stdin_fd is not None else
-                        (None if stdin_bytes is not None else subprocess.DEVNULL),
+                        argv, executable=program, cwd=scratch, stdin=stdin_fd,
                         stdout=out_target, stderr=subprocess.PIPE, timeout=timeout,
                         preexec_fn=preexec)
                 except subprocess.TimeoutExpired:
@@ -173,8 +175,7 @@ def run_case(bin_dir, path, start, fields):
                         out_target.close()
                 out, err, code = result.stdout or b"", result.stderr, result.returncode
         finally:
-            if stdin_fd is not None:
-                os.close(stdin_fd)
+            os.close(stdin_fd)
 
         def compare(label, expected, actual):
             if expected != actual:
