@@ -40,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<std::string> words = fuzz_words(data, size, 9, 48);
 #ifdef DRAWSEQ_WORD_LIMIT
   // The stream backend's Erlang, binomial and Poisson draws take time in
-  // proportion to n or the mean: numbers beyond the limit would only time out.
-  for (const std::string &w : words)
-    if (fabs(strtod(w.c_str(), nullptr)) > DRAWSEQ_WORD_LIMIT)
-      return 0;
+  // proportion to n or the mean: with one of those letters about, numbers
+  // beyond the limit would only time out.
+  bool slow_letter = false, big_number = false;
+  for (const std::string &w : words) {
+    slow_letter |= !w.empty() && (w[0] == 'r' || w[0] == 'B' || w[0] == 'p');
+    big_number |= fabs(strtod(w.c_str(), nullptr)) > DRAWSEQ_WORD_LIMIT;
+  }
+  if (slow_letter && big_number)
+    return 0;
 #endif
   words.insert(words.begin(), DRAWSEQ_PROGRAM);
   int status = fuzz_run_main(drawseq_main, words);
