@@ -83,7 +83,7 @@ static size_t compare_ints(const std::vector<int32_t> &values, int &reports) {
 
 int main(int argc, char **argv) {
   long millions = argc > 1 ? strtol(argv[1], nullptr, 10) : 25;
-  unsigned long long seed = argc > 2 ? strtoull(argv[2], nullptr, 10) : 20261220;
+  unsigned long long seed = argc > 2 ? strtoull(argv[2], nullptr, 10) : 8473848;
   if (millions <= 0) {
     fprintf(stderr, "usage: writers_sweep [MILLIONS [SEED]]\n");
     return 2;
