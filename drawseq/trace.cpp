@@ -2,25 +2,53 @@
 #include "trace.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <charconv>
+
 #include <openssl/sha.h>
 
+#include "fixed_format.h"
+
+// Appends the n bytes at bytes to out. The program has one thread, so the stream
+// is taken without its lock. Where the bytes fit in what is left of the stream's
+// buffer they are copied there, as glibc's own putc_unlocked() macro stores a byte
+// (a line-buffered or unbuffered stream never shows room, so its bytes go through
+// fwrite_unlocked(), which keeps its flushing rules); otherwise fwrite_unlocked()
+// writes them and sets the stream's error state if that fails.
+static void put_bytes(FILE *out, const void *bytes, size_t n) {
+#ifdef __GLIBC__
+  if (out->_IO_write_end - out->_IO_write_ptr >= (ptrdiff_t)n) {
+    memcpy(out->_IO_write_ptr, bytes, n);
+    out->_IO_write_ptr += n;
+    return;
+  }
+#endif
+  fwrite_unlocked(bytes, 1, n, out);
+}
+
 void write_text_double(FILE *out, const void *value) {
-  fprintf(out, "%.14lf\n", *(const double *)value);
+  char text[fixed_format_14_max + 1];
+  size_t length = fixed_format_14(text, *(const double *)value);
+  text[length++] = '\n';
+  put_bytes(out, text, length);
 }
 
 void write_text_int(FILE *out, const void *value) {
-  fprintf(out, "%d\n", *(const int32_t *)value);
+  char text[16];
+  char *end = std::to_chars(text, text + sizeof text, *(const int32_t *)value).ptr;
+  *end++ = '\n';
+  put_bytes(out, text, (size_t)(end - text));
 }
 
 void write_binary_double(FILE *out, const void *value) {
-  fwrite(value, sizeof(double), 1, out);
+  put_bytes(out, value, sizeof(double));
 }
 
 void write_binary_int(FILE *out, const void *value) {
-  fwrite(value, sizeof(int32_t), 1, out);
+  put_bytes(out, value, sizeof(int32_t));
 }
 
 uint64_t seed_mixin(const char *name) {
