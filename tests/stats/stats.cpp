@@ -140,6 +140,14 @@ fit fit_marginal(law l, const std::vector<double> &values) {
   return f;
 }
 
+// Returns the bin of x among the bins of fit_pairs: the pooled integers upper for
+// a discrete l, else one of bins intervals of equal probability.
+static size_t pair_bin(law l, const std::vector<double> &upper, size_t bins, double x) {
+  if (law_is_discrete(l))
+    return std::min(bin_of(upper, x), bins - 1);
+  return std::min((size_t)(law_cdf(l, x) * bins), bins - 1);
+}
+
 fit fit_pairs(law l, const std::vector<double> &values) {
   fit f = {"pairs chi-square", 0, 0, 1, 0};
   const size_t pairs = values.size() / 2;
@@ -151,17 +159,11 @@ fit fit_pairs(law l, const std::vector<double> &values) {
     prob.assign(10, 0.1);
   }
   const size_t bins = prob.size();
-  auto bin = [&](double x) -> size_t {
-    if (law_is_discrete(l))
-      return std::min(bin_of(upper, x), bins - 1);
-    return std::min((size_t)(law_cdf(l, x) * bins), bins - 1);
-  };
-
   std::vector<double> observed(bins * bins), expected(bins * bins);
   for (size_t i = 0; i < pairs; i++) {
     double x = values[2 * i], y = values[2 * i + 1];
     f.outside += !in_support(l, x) + !in_support(l, y);
-    observed[bin(x) * bins + bin(y)]++;
+    observed[pair_bin(l, upper, bins, x) * bins + pair_bin(l, upper, bins, y)]++;
   }
   for (size_t j = 0; j < bins; j++)
     for (size_t k = 0; k < bins; k++)
