@@ -1,0 +1,27 @@
+# bench/drawseq.sh - the trace generators against the loops a user would write
+# instead, and against GSL's own gsl-randist (which prints %g, so its bytes
+# differ and only its time is compared). Run by bench/run.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+bench_peer gsl_trace peers/gsl_trace.c -lgsl -lgslcblas
+bench_peer lehmer_trace peers/lehmer_trace.c
+n=10000000
+[ -n "${BENCH_QUICK:-}" ] && n=1000000
+gsl=$bench_bin/gsl-drawseq korvel=$bench_bin/korvel-drawseq peer=$bench_peers
+
+bench_same "exponential text" "$gsl -N 1000 - e 4.5 123" "$peer/gsl_trace exponential-text 1000 123"
+bench_same "exponential binary" "$gsl -N 1000 - e/b 4.5 123" "$peer/gsl_trace exponential-binary 1000 123"
+bench_same "binomial text" "$gsl -N 1000 - B 20 0.3 123" "$peer/gsl_trace binomial-text 1000 123"
+bench_same "korvel uniform text" "$korvel -N 1000 - u 0 1 123" "$peer/lehmer_trace 1000 123"
+
+bench_compare "gsl-drawseq exponential text vs taus2+printf loop" 0.25 \
+  "$gsl -N $n - e 4.5 123 >/dev/null" "$peer/gsl_trace exponential-text $n 123 >/dev/null"
+bench_compare "gsl-drawseq exponential text vs gsl-randist (%g)" 0.40 \
+  "$gsl -N $n - e 4.5 123 >/dev/null" "GSL_RNG_TYPE=taus2 GSL_RNG_SEED=123 gsl-randist 123 $n exponential 4.5 2>/dev/null >/dev/null"
+bench_compare "gsl-drawseq exponential binary vs fwrite loop" 0.85 \
+  "$gsl -N $n - e/b 4.5 123 >/dev/null" "$peer/gsl_trace exponential-binary $n 123 >/dev/null"
+bench_compare "gsl-drawseq binomial n=20 p=0.3 text vs printf loop" 0.62 \
+  "$gsl -N $n - B 20 0.3 123 >/dev/null" "$peer/gsl_trace binomial-text $n 123 >/dev/null"
+bench_compare "korvel-drawseq uniform text vs Lehmer+printf loop" 0.18 \
+  "$korvel -N $n - u 0 1 123 >/dev/null" "$peer/lehmer_trace $n 123 >/dev/null"

@@ -1,0 +1,223 @@
+// trace_stats.cpp - end-to-end statistics of one trace generator. Each row draws a
+// fixed-seed binary trace of stats_sample_size values from the built program and
+// checks it three ways: value for value against the stream its backend documents
+// (which catches a uniform too many or too few per value), against the exact law
+// (chi-square or Kolmogorov-Smirnov), and pair by pair against independence.
+//
+// Usage: trace_stats [GoogleTest options] PROGRAM gsl|korvel
+// Besides GoogleTest's output it prints one Markdown table row per check, of the
+// form "| program | letter | parameters | seed | test | statistic | p-value | result |";
+// tools/distribution-docs collects them into docs/distributions.md.
+#include <fcntl.h>
+#include <math.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "documented.h"
+#include "stats.h"
+
+extern char **environ;
+
+static const char *program;   // path of the trace generator under test
+static const char *name;      // its last path component, for the report
+static backend which;
+
+// One request: letter, parameters (second unused by e, p and G) and seed.
+struct row {
+  char letter;
+  double first, second;
+  uint64_t seed;
+};
+
+// The parameter sets: edges of each law and odd intervals. Rows of G with first
+// above 1 show how each backend rounds a negative quotient.
+static const row rows[] = {
+    {'u', 0, 1, 83340591},          {'u', -3.5, 732.234, 5524093},
+    {'u', -1000.25, -999.75, 9173},
+    {'e', 1, 0, 2718281},           {'e', 4.654, 0, 8473848},
+    {'e', 250, 0, 66052},
+    {'p', 0.1, 0, 314159},          {'p', 3.5, 0, 1414213},
+    {'p', 500, 0, 1732050},
+    {'r', 1, 2, 2236067},           {'r', 20, 0.5, 2645751},
+    {'r', 3, 2, 123987},
+    {'Q', -3, 3, 577215},           {'Q', 0, 1, 1618033},
+    {'Q', -50, 49, 6931471},        {'Q', -1000000, 1000000, 4669201},
+    {'G', 0.5, 0, 1202056},         {'G', 0.05, 0, 2502907},
+    {'G', 0.99, 0, 3359885},        {'G', 2.5, 0, 1306377},
+    {'G', 1.5, 0, 8090169},
+    {'B', 10, 0.5, 1011001},        {'B', 100, 0.001, 3010299},
+    {'B', 100, 0.999, 4771212},     {'B', 2.5, 0.5, 6020599},
+    {'B', 50, 0.3, 7781512},
+};
+
+static bool has_second(char letter) {
+  return letter == 'u' || letter == 'r' || letter == 'Q' || letter == 'B';
+}
+
+static bool is_whole(char letter) {
+  return letter == 'Q' || letter == 'G' || letter == 'B';
+}
+
+// Returns x in the fewest digits that read back as x.
+static std::string number(double x) {
+  char text[32];
+  for (int digits = 15; digits <= 17; digits++) {
+    snprintf(text, sizeof text, "%.*g", digits, x);
+    if (strtod(text, nullptr) == x)
+      break;
+  }
+  return text;
+}
+
+static std::string parameters(const row &r) {
+  return has_second(r.letter) ? number(r.first) + " " + number(r.second) : number(r.first);
+}
+
+// Runs program on r in binary format to standard output, with standard input
+// /dev/null, and returns the values it wrote; its exit status must be 0.
+static std::vector<double> trace_of(const row &r, size_t count) {
+  std::vector<std::string> words = {program, "-N", std::to_string(count), "--", "-",
+                                    std::string(1, r.letter) + "/b", number(r.first)};
+  if (has_second(r.letter))
+    words.push_back(number(r.second));
+  words.push_back(std::to_string(r.seed));
+  std::vector<char *> argv;
+  for (std::string &w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  pid_t pid;
+  int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  EXPECT_EQ(spawned, 0) << program << ": " << strerror(spawned);
+
+  std::string bytes;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, got);
+  close(out[0]);
+  int status = 0;
+  if (spawned == 0)
+    waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  const size_t width = is_whole(r.letter) ? sizeof(int32_t) : sizeof(double);
+  EXPECT_EQ(bytes.size(), count * width) << r.letter << " " << parameters(r);
+  std::vector<double> values(bytes.size() / width);
+  for (size_t i = 0; i < values.size(); i++) {
+    if (is_whole(r.letter)) {
+      int32_t whole;
+      memcpy(&whole, &bytes[i * width], width);
+      values[i] = whole;
+    } else {
+      memcpy(&values[i], &bytes[i * width], width);
+    }
+  }
+  return values;
+}
+
+static void report(const row &r, const char *test, const std::string &statistic,
+                   const std::string &p, bool pass) {
+  printf("| %s | %c | %s | %llu | %s | %s | %s | %s |\n", name, r.letter, parameters(r).c_str(),
+         (unsigned long long)r.seed, test, statistic.c_str(), p.c_str(), pass ? "pass" : "FAIL");
+}
+
+// Expects the trace to be the documented stream; returns whether it is.
+static bool expect_documented(const row &r, const std::vector<double> &values) {
+  std::vector<double> documented =
+      documented_trace(which, r.letter, r.first, r.second, r.seed, values.size());
+  size_t i = first_difference(values, documented);
+  bool same = i == values.size();
+  report(r, "stream", std::to_string(values.size()) + " values as documented", "", same);
+  EXPECT_TRUE(same) << r.letter << " " << parameters(r) << ": value " << i << " is "
+                    << number(values[i]) << ", documented " << number(documented[i]);
+  return same;
+}
+
+static void expect_fit(const row &r, const fit &f) {
+  char statistic[64], p[32];
+  if (strcmp(f.test, "KS") == 0)
+    snprintf(statistic, sizeof statistic, "D = %.5f", f.statistic);
+  else
+    snprintf(statistic, sizeof statistic, "%.2f on %d df", f.statistic, f.df);
+  snprintf(p, sizeof p, "%.3g", f.p);
+  report(r, f.test, statistic, p, f.p >= stats_alpha);
+  EXPECT_GE(f.p, stats_alpha) << r.letter << " " << parameters(r) << " seed " << r.seed << ": "
+                              << f.test << " " << statistic << ", " << f.outside
+                              << " values outside the support";
+}
+
+// Checks every row of letter: the documented stream, the law, independence.
+static void check_letter(char letter) {
+  for (const row &r : rows) {
+    if (r.letter != letter)
+      continue;
+    std::vector<double> values = trace_of(r, stats_sample_size);
+    if (values.size() != stats_sample_size)
+      continue;
+    expect_documented(r, values);
+    documented_law d = documented_law_of(which, r.letter, r.first, r.second);
+    for (double &x : values)
+      x = d.scale * x + d.shift;
+    expect_fit(r, fit_marginal(d.exact, values));
+    expect_fit(r, fit_pairs(d.exact, values));
+  }
+}
+
+TEST(TraceStats, Uniform) { check_letter('u'); }
+TEST(TraceStats, Exponential) { check_letter('e'); }
+TEST(TraceStats, Poisson) { check_letter('p'); }
+TEST(TraceStats, Erlang) { check_letter('r'); }
+TEST(TraceStats, Equilikely) { check_letter('Q'); }
+TEST(TraceStats, Geometric) { check_letter('G'); }
+TEST(TraceStats, Binomial) { check_letter('B'); }
+
+TEST(TraceStats, PoissonMeanOfZeroOrLessIsConstant) {
+  // gsl: GSL's routine returns 0 for a mean of 0 or less (for 0, the Poisson law
+  // itself). korvel: no gap is ever counted, so every value is -1.
+  const row means[] = {{'p', 0, 0, 1010101}, {'p', -2, 0, 2020202}};
+  const double constant = which == backend_korvel ? -1 : 0;
+  for (const row &r : means) {
+    std::vector<double> values = trace_of(r, 1000);
+    expect_documented(r, values);
+    size_t others = 0;
+    for (double x : values)
+      others += x != constant;
+    report(r, "constant", "every value " + number(constant), "", others == 0);
+    EXPECT_EQ(others, 0u) << "mean " << r.first;
+  }
+}
+
+int main(int argc, char **argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // Test discovery lists the tests without the program.
+  if (GTEST_FLAG_GET(list_tests))
+    return RUN_ALL_TESTS();
+  if (argc != 3 || (strcmp(argv[2], "gsl") != 0 && strcmp(argv[2], "korvel") != 0)) {
+    fprintf(stderr, "usage: trace_stats [GoogleTest options] PROGRAM gsl|korvel\n");
+    return 2;
+  }
+  program = argv[1];
+  name = strrchr(program, '/') ? strrchr(program, '/') + 1 : program;
+  which = strcmp(argv[2], "korvel") == 0 ? backend_korvel : backend_gsl;
+  return RUN_ALL_TESTS();
+}
