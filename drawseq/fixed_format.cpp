@@ -22,25 +22,26 @@ static const char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the two digits of v (below 100) at p.
-static void put_2_digits(char *p, uint32_t v) {
-  memcpy(p, digit_pairs + 2 * v, 2);
-}
-
-// Writes the four digits of v (below 10^4) at p, leading zeros included.
-static void put_4_digits(char *p, uint32_t v) {
-  put_2_digits(p, v / 100);
-  put_2_digits(p + 2, v % 100);
+// Writes the 2 * pairs digits of v (below 10^(2 * pairs)) at p, leading zeros
+// included, given scale = 2^57 div 10^(2 * pairs - 2) + 1: v * scale holds v as a
+// fixed-point fraction of 10^(2 * pairs - 2) with 57 fraction bits, whose integer
+// part is the leading pair; multiplying the fraction by 100 brings up the next.
+// Checked against printf for every v below 10^8 with 4 pairs and below 10^6 with 3.
+template <int pairs>
+static void put_digit_pairs(char *p, uint64_t v, uint64_t scale) {
+  const uint64_t fraction_mask = ((uint64_t)1 << 57) - 1;
+  uint64_t y = v * scale;
+#pragma GCC unroll 4
+  for (int i = 0; i < pairs; i++) {
+    memcpy(p + 2 * i, digit_pairs + 2 * (y >> 57), 2);
+    y = (y & fraction_mask) * 100;
+  }
 }
 
 // Writes the 14 digits of v (below 10^14) at p, leading zeros included.
 static void put_14_digits(char *p, uint64_t v) {
-  uint32_t high = (uint32_t)(v / 100000000);  // 6 digits
-  uint32_t low = (uint32_t)(v % 100000000);   // 8 digits
-  put_2_digits(p, high / 10000);
-  put_4_digits(p + 2, high % 10000);
-  put_4_digits(p + 6, low / 10000);
-  put_4_digits(p + 10, low % 10000);
+  put_digit_pairs<3>(p, v / 100000000, ((uint64_t)1 << 57) / 10000 + 1);
+  put_digit_pairs<4>(p + 6, v % 100000000, ((uint64_t)1 << 57) / 1000000 + 1);
 }
 
 // Returns f * 10^14 / 2^s rounded to nearest, ties to even; s is 1 to 127 and f is

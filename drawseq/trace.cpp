@@ -12,24 +12,51 @@
 
 #include "fixed_format.h"
 
-// Appends the n bytes at bytes to out. The program has one thread, so the stream
-// is taken without its lock. Where the bytes fit in what is left of the stream's
-// buffer they are copied there, as glibc's own putc_unlocked() macro stores a byte
-// (a line-buffered or unbuffered stream never shows room, so its bytes go through
-// fwrite_unlocked(), which keeps its flushing rules); otherwise fwrite_unlocked()
-// writes them and sets the stream's error state if that fails.
-static void put_bytes(FILE *out, const void *bytes, size_t n) {
+// Returns where n bytes can be stored straight into the buffer of out, or null
+// when it has no such room. The program has one thread, so the stream is taken
+// without its lock; the bytes are stored as glibc's own putc_unlocked() macro
+// stores one, and then counted with used_room(). A line-buffered or unbuffered
+// stream never shows room, so its records keep their flushing rules.
+static char *room_for(FILE *out, size_t n) {
 #ifdef __GLIBC__
-  if (out->_IO_write_end - out->_IO_write_ptr >= (ptrdiff_t)n) {
-    memcpy(out->_IO_write_ptr, bytes, n);
-    out->_IO_write_ptr += n;
+  if (out->_IO_write_end - out->_IO_write_ptr >= (ptrdiff_t)n)
+    return out->_IO_write_ptr;
+#else
+  (void)out;
+  (void)n;
+#endif
+  return nullptr;
+}
+
+// Counts n bytes stored at the pointer room_for() returned.
+static void used_room(FILE *out, size_t n) {
+#ifdef __GLIBC__
+  out->_IO_write_ptr += n;
+#else
+  (void)out;
+  (void)n;
+#endif
+}
+
+// Appends the n bytes at bytes to out: into the buffer where they fit, otherwise
+// through fwrite_unlocked(), which sets the stream's error state if it fails.
+static void put_bytes(FILE *out, const void *bytes, size_t n) {
+  if (char *room = room_for(out, n)) {
+    memcpy(room, bytes, n);
+    used_room(out, n);
     return;
   }
-#endif
   fwrite_unlocked(bytes, 1, n, out);
 }
 
 void write_text_double(FILE *out, const void *value) {
+  // Formatted in place when the longest text fits, copied otherwise.
+  if (char *room = room_for(out, fixed_format_14_max + 1)) {
+    size_t length = fixed_format_14(room, *(const double *)value);
+    room[length++] = '\n';
+    used_room(out, length);
+    return;
+  }
   char text[fixed_format_14_max + 1];
   size_t length = fixed_format_14(text, *(const double *)value);
   text[length++] = '\n';
