@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# trial_install.sh CMAKE BUILD PREFIX PROGRAM... - installs BUILD with the cmake
+# program CMAKE into a fresh PREFIX and checks what landed there: each PROGRAM
+# in bin/ with its page in share/man/man1/, and, with yieldsift, yieldrow as the
+# relative link "yieldsift" and yieldrow.1 as a page that sources yieldsift.1.
+# Nothing else.
+set -euo pipefail
+cmake=$1 build=$2 prefix=$3
+shift 3
+
+rm -rf "$prefix"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+expected=()
+for program in "$@"; do
+  expected+=("bin/$program" "share/man/man1/$program.1")
+  [ "$program" = yieldsift ] && expected+=(bin/yieldrow share/man/man1/yieldrow.1)
+done
+status=0
+if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) \
+             <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort); then
+  echo "trial install: the files in $prefix differ from the expected ones (-expected +installed)"
+  status=1
+fi
+for program in "$@"; do
+  [ -x "$prefix/bin/$program" ] || { echo "trial install: bin/$program is not executable"; status=1; }
+done
+if [[ " $* " == *" yieldsift "* ]]; then
+  if [ ! -L "$prefix/bin/yieldrow" ] || [ "$(readlink "$prefix/bin/yieldrow")" != yieldsift ]; then
+    echo "trial install: bin/yieldrow is not the relative link yieldsift"
+    status=1
+  fi
+  if [ "$(cat "$prefix/share/man/man1/yieldrow.1")" != ".so man1/yieldsift.1" ]; then
+    echo "trial install: yieldrow.1 does not source man1/yieldsift.1"
+    status=1
+  fi
+fi
+((status == 0)) && echo "trial install: $# programs installed in $prefix"
+exit $status
