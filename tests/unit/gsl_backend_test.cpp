@@ -9,33 +9,8 @@
 #include <gsl/gsl_rng.h>
 #include <gtest/gtest.h>
 
+#include "backend_trace.h"
 #include "trace.h"
-
-// Returns the trace generate_trace writes with writer for the given request.
-static std::string trace_of(trace_writer writer, uint64_t count, char letter, double first,
-                            double second, uint64_t seed) {
-  char *text = nullptr;
-  size_t size = 0;
-  FILE *mem = open_memstream(&text, &size);
-  generate_trace(mem, writer, count, letter, first, second, seed);
-  fclose(mem);
-  std::string bytes(text, size);
-  free(text);
-  return bytes;
-}
-
-// Appends one value the way each layout writes it, formatted by printf.
-static void append(std::string &text, std::string &binary, double value) {
-  char line[64];
-  snprintf(line, sizeof line, "%.14f\n", value);
-  text += line;
-  binary.append((const char *)&value, sizeof value);
-}
-
-static void append(std::string &text, std::string &binary, int value) {
-  text += std::to_string(value) + "\n";
-  binary.append((const char *)&value, sizeof value);
-}
 
 struct request {
   char letter;
