@@ -5,6 +5,8 @@
 #ifndef COMMON_ENDING_H
 #define COMMON_ENDING_H
 
+#include <stdio.h>
+
 // Called with the exit status instead of ending the process; must not return.
 typedef void (*ending_handler)(int status);
 
@@ -16,5 +18,17 @@ extern ending_handler ending_hook;
 
 // Ends the run with status as _Exit() does: nothing is flushed (check stops).
 [[noreturn]] void end_process_at_once(int status);
+
+// Writes "PROGRAM: write error: TEXT" on standard error, TEXT being the system's
+// text for errnum (for EIO when errnum is 0).
+void report_write_error(int errnum);
+
+// Flushes out. Returns 0 when out holds no error, otherwise reports it with
+// report_write_error() and returns 1: output that was lost never passes as
+// success.
+int flush_output(FILE *out);
+
+// Closes out, with the same report and result as flush_output().
+int close_output(FILE *out);
 
 #endif  // COMMON_ENDING_H

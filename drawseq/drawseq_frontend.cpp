@@ -6,7 +6,6 @@
 // A failed write of the trace ends the run with "PROGRAM: write error: TEXT" and
 // status 1.
 #include <ctype.h>
-#include <errno.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -66,9 +65,12 @@ static const char usage_text[] =
     "(a uniform distribution in (2,732.234) in text format)\n"
     "\n";
 
-// Writes the usage text to out and ends the process with status.
+// Writes the usage text to out and ends the process with status, or with 1 when
+// the text could not be written to standard output.
 [[noreturn]] static void usage(FILE *out, int status) {
   fputs(usage_text, out);
+  if (out == stdout && flush_output(out))
+    end_process(1);
   end_process(status);
 }
 
@@ -188,17 +190,7 @@ int main(int argc, char **argv) {
   generate_trace(fp, writer, count, dist->letter, a, b, seed);
 
   // A trace cut short (a full disk, a closed pipe with SIGPIPE ignored) must not
-  // end with status 0: the stream's error state, then the final flush or close.
-  bool failed = ferror(fp);
-  int saved_errno = errno;
-  if ((close_at_end ? fclose(fp) : fflush(fp)) != 0 || (close_at_end && fflush(stdout) != 0)) {
-    failed = true;
-    saved_errno = errno;
-  }
-  if (failed) {
-    fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,
-            strerror(saved_errno ? saved_errno : EIO));
-    return 1;
-  }
-  return 0;
+  // end with status 0: the stream's error state, then the final close or flush.
+  int status = close_at_end ? close_output(fp) : 0;
+  return status | flush_output(stdout);  // the trace, or the seed question
 }
