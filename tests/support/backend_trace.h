@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "trace.h"
 
 // Returns the trace generate_trace writes with writer for the given request.
@@ -37,6 +39,33 @@ inline void append(std::string &text, std::string &binary, int32_t value) {
   snprintf(line, sizeof line, "%d\n", value);
   text += line;
   binary.append((const char *)&value, sizeof value);
+}
+
+// One request of a backend: the letter and its two parameters.
+struct request {
+  char letter;
+  double first, second;
+};
+
+// Computes, outside the backend, the text and binary trace of count values that
+// a request must give with seed.
+typedef void (*trace_oracle)(const request &r, uint64_t count, uint64_t seed, std::string &text,
+                             std::string &binary);
+
+// Expects generate_trace to write what oracle computes, in both layouts.
+inline void expect_oracle_trace(const request &r, uint64_t count, uint64_t seed,
+                                trace_oracle oracle) {
+  std::string text, binary;
+  oracle(r, count, seed, text, binary);
+  bool whole = r.letter == 'Q' || r.letter == 'G' || r.letter == 'B';
+  EXPECT_EQ(trace_of(whole ? write_text_int : write_text_double, count, r.letter, r.first,
+                     r.second, seed),
+            text)
+      << r.letter << " " << r.first << " " << r.second;
+  EXPECT_EQ(trace_of(whole ? write_binary_int : write_binary_double, count, r.letter, r.first,
+                     r.second, seed),
+            binary)
+      << r.letter << " " << r.first << " " << r.second;
 }
 
 #endif  // TESTS_BACKEND_TRACE_H

@@ -12,11 +12,6 @@
 #include "backend_trace.h"
 #include "trace.h"
 
-struct request {
-  char letter;
-  double first, second;
-};
-
 // The documented formula for each letter, drawn straight from GSL.
 static void expected_trace(const request &r, uint64_t count, uint64_t seed, std::string &text,
                            std::string &binary) {
@@ -63,19 +58,8 @@ TEST(GslBackend, EveryLetterFollowsGslValueForValue) {
       {'B', 10, 0.5},  {'B', 2.5, 0.5},      {'B', 500, 0.999},
   };
   const uint64_t seed = 8473848;
-  for (const request &r : requests) {
-    std::string text, binary;
-    expected_trace(r, 2000, seed, text, binary);
-    bool whole = r.letter == 'Q' || r.letter == 'G' || r.letter == 'B';
-    EXPECT_EQ(trace_of(whole ? write_text_int : write_text_double, 2000, r.letter, r.first,
-                       r.second, seed),
-              text)
-        << r.letter << " " << r.first << " " << r.second;
-    EXPECT_EQ(trace_of(whole ? write_binary_int : write_binary_double, 2000, r.letter, r.first,
-                       r.second, seed),
-              binary)
-        << r.letter << " " << r.first << " " << r.second;
-  }
+  for (const request &r : requests)
+    expect_oracle_trace(r, 2000, seed, expected_trace);
 }
 
 TEST(GslBackend, CountIsExact) {
