@@ -1,8 +1,9 @@
 // drawseq_fuzz.cpp - a trace generator's whole command line from fuzz input.
 // The front end is compiled for this target with main renamed to drawseq_main
-// and fopen/fclose renamed to the two functions below, so that no made-up name
-// reaches the file system: every trace goes to /dev/full, whose first failed
-// write ends the run (a count of 0 included), or the open fails.
+// and fopen renamed to fuzz_fopen below, so that no made-up name reaches the
+// file system: every trace goes to a stream that fails every write as a full
+// disk does, whose first failed write ends the run (a count of 0 included), or
+// the open fails.
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
@@ -14,19 +15,26 @@ int drawseq_main(int argc, char **argv);
 
 static FILE *trace_file;  // opened by the current run and not yet closed
 
+static ssize_t write_full(void *, const char *, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+// Whoever closes the trace (the run, or the harness after a run that ended
+// early), the stream forgets it here.
+static int forget_trace(void *) {
+  trace_file = nullptr;
+  return 0;
+}
+
 extern "C" FILE *fuzz_fopen(const char *path, const char *mode) {
   if (path[0] == 'x') {  // stands for a name in a directory that does not exist
     errno = ENOENT;
     return nullptr;
   }
-  trace_file = fopen("/dev/full", mode);
+  cookie_io_functions_t full_disk = {nullptr, write_full, nullptr, forget_trace};
+  trace_file = fopencookie(nullptr, mode, full_disk);
   return trace_file;
-}
-
-extern "C" int fuzz_fclose(FILE *file) {
-  if (file == trace_file)
-    trace_file = nullptr;
-  return fclose(file);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -55,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (status < 0 || status > 2)
     abort();  // 0 success, 1 refused or write error, 2 check stop: nothing else
   if (trace_file)  // the run ended before its own close
-    fuzz_fclose(trace_file);
+    fclose(trace_file);
   clearerr(stdout);
   return 0;
 }
