@@ -15,6 +15,8 @@ Each case is a list of 'field: value' lines:
   stdout-to:   /dev/full, or 'closed-pipe N': a pipe closed after N bytes
   sigpipe:     'ignored' to start the program with SIGPIPE ignored
   given NAME:  a file created in the scratch folder before the run
+  unwritable:  a folder created in the scratch folder without write access;
+               run by root, the program runs as nobody (root writes anywhere)
   stdout:      expected standard output
   stderr:      expected standard error
   stderr-has:  a text that standard error must contain (for check stops)
@@ -34,6 +36,7 @@ import argparse
 import codecs
 import os
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
@@ -130,6 +133,19 @@ def run_case(bin_dir, path, start, fields):
             if key.startswith("given "):
                 with open(os.path.join(scratch, key[6:].strip()), "wb") as f:
                     f.write(decode_value(value, where))
+        run_as = None
+        if "unwritable" in fields:
+            folder = os.path.join(scratch, fields["unwritable"])
+            os.mkdir(folder)
+            os.chmod(folder, 0o555)
+            if os.geteuid() == 0:
+                # nobody reaches the scratch folder, and a copy of the program
+                # there (the build folder may be private).
+                os.chmod(scratch, 0o755)
+                copy = os.path.join(scratch, ".program")
+                shutil.copy(program, copy)
+                program, run_as = copy, 65534
+        user = {} if run_as is None else {"user": run_as, "group": run_as, "extra_groups": []}
         # Standard input is always a file: bytes given are written to one first.
         stdin_path = os.devnull
         if "stdin" in fields:
@@ -148,7 +164,7 @@ def run_case(bin_dir, path, start, fields):
                 limit = int(stdout_to.split()[1])
                 proc = subprocess.Popen(argv, executable=program, cwd=scratch,
                                         stdin=stdin_fd, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, preexec_fn=preexec)
+                                        stderr=subprocess.PIPE, preexec_fn=preexec, **user)
                 out = proc.stdout.read(limit)
                 proc.stdout.close()
                 try:
@@ -167,7 +183,7 @@ def run_case(bin_dir, path, start, fields):
                     result = subprocess.run(
                         argv, executable=program, cwd=scratch, stdin=stdin_fd,
                         stdout=out_target, stderr=subprocess.PIPE, timeout=timeout,
-                        preexec_fn=preexec)
+                        preexec_fn=preexec, **user)
                 except subprocess.TimeoutExpired:
                     return [f"{where}: {name}: timed out"]
                 finally:
