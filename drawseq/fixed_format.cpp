@@ -103,7 +103,11 @@ size_t fixed_format_14(char *buf, double x) {
       fraction = 0;
     }
   }
-  p = std::to_chars(p, end, whole).ptr;
+  // Most traces stay below 10: one digit without the general conversion.
+  if (whole < 10)
+    *p++ = (char)('0' + whole);
+  else
+    p = std::to_chars(p, end, whole).ptr;
   *p = '.';
   put_14_digits(p + 1, fraction);
   return (size_t)(p + 15 - buf);
