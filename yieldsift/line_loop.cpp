@@ -1,31 +1,42 @@
 // line_loop.cpp - lines in, values of OUTPUT lines out, in bounded memory.
-// A line is what fgets() stores: at most max_line_size - 1 bytes, up to and
-// including the first newline, ended by a NUL. A line that fills the buffer
-// without a newline is too long, so the longest line accepted is
-// max_line_size - 2 characters and its newline. Line numbers count every line
-// read, from 1.
+// A line is what fgets() stores (see line_reader.h): at most max_line_size - 1
+// bytes, up to and including the first newline. A line that fills its
+// max_line_size - 1 bytes up to its first NUL without a newline is too long, so
+// the longest line accepted is max_line_size - 2 characters and its newline. Line
+// numbers count every line read, from 1.
 #include "line_loop.h"
 
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "check.h"
+#include "line_reader.h"
 #include "output_words.h"
 
-// Reads the next line into buf of size bytes; returns buf, or null at the end of
-// input or on a read error. Requires 2 <= size <= INT_MAX.
-static char *read_line(char *buf, size_t size, FILE *in) {
-  return fgets(buf, (int)size, in);
+// Returns the text after the keyword when line's first word (up to a blank, a tab
+// or its NUL) is OUTPUT, with the blank or tab that ended it replaced by a NUL;
+// null for every other line. Only blank and tab end the keyword: "OUTPUT\n" is not
+// an OUTPUT line.
+static char *output_line_rest(char *line) {
+  char *keyword = line + strspn(line, " \t");
+  if (strncmp(keyword, "OUTPUT", 6) != 0)
+    return nullptr;
+  char *end = keyword + 6;
+  if (*end == '\0')
+    return end;
+  if (*end != ' ' && *end != '\t')
+    return nullptr;
+  *end = '\0';
+  return end + 1;
 }
 
 int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
   size_t size = settings->max_line_size;
   CHECK(size >= 2 && size <= INT_MAX);
-  char *buf = (char *)malloc(size);
-  if (!buf) {
+  line_reader reader;
+  if (!line_reader_open(&reader, in, size, settings->read_block_size)) {
     perror("line buffer allocation");
     return 1;
   }
@@ -34,25 +45,21 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
   int status = 0;
   bool write_failed = false;
   int write_errno = 0;
+  char *line;
+  size_t stored;
   // A line that starts with a NUL ends the input as the end of the stream does.
-  while (read_line(buf, size, in) && buf[0] != '\0') {
+  while ((line = line_reader_next(&reader, &stored)) && line[0] != '\0') {
     line_number++;
-    size_t len = strlen(buf);
-    if (len == size - 1 && buf[len - 1] != '\n') {
+    // Shorter lines end with their newline or the input; a NUL inside makes the
+    // line shorter than what was stored.
+    if (stored == size - 1 && line[stored - 1] != '\n' && !memchr(line, '\0', stored)) {
       fprintf(stderr, "error: line %lu too long\n", line_number);
       status = 1;
       break;
     }
 
-    // Only blank and tab end the keyword: "OUTPUT\n" is not an OUTPUT line.
-    char *keyword = buf + strspn(buf, " \t");
-    char *end = keyword + strcspn(keyword, " \t");
-    char *rest = end;
-    if (*end != '\0') {
-      *end = '\0';
-      rest = end + 1;
-    }
-    if (strcmp(keyword, "OUTPUT") != 0)
+    char *rest = output_line_rest(line);
+    if (!rest)
       continue;
     if (extract_output_values(out, line_number, rest, settings->separator,
                               settings->terminator) != 0) {
@@ -67,11 +74,12 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
     }
   }
 
-  if (!feof(in) && ferror(in)) {
+  if (reader.error) {
+    errno = reader.error;
     perror("stdin");
     status = 1;
   }
-  free(buf);
+  line_reader_close(&reader);
 
   if (fflush(out) != 0 && !write_failed) {
     write_failed = true;

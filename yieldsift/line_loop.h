@@ -12,11 +12,12 @@ struct line_loop_settings {
   size_t max_line_size;  // MAXLINESIZE: buffer bytes, the newline and the NUL included
   char separator;        // between the values of one OUTPUT line
   char terminator;       // after the values of one OUTPUT line
+  size_t read_block_size;  // bytes asked of the input at a time; 0 for the default
 };
 
-// Reads in line by line with one buffer of settings->max_line_size bytes (2 to
-// INT_MAX, else a check stop) and writes the values of its OUTPUT lines to out.
-// Stops at the end of input, at a line whose first byte is a NUL, at a line too
+// Reads in line by line as fgets() would with settings->max_line_size bytes (2 to
+// INT_MAX, else a check stop), in bounded memory, and writes the values of its
+// OUTPUT lines to out. Stops at the end of input, at a line whose first byte is a NUL, at a line too
 // long for the buffer, at an ill-formed colon-quoted word, and at a failed write
 // to out; reports each failure on standard error ("stdin: TEXT" for a read error,
 // "PROGRAM: write error: TEXT" for out, out is flushed at the end). Returns the

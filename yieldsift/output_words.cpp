@@ -1,6 +1,6 @@
 // output_words.cpp - classification and writing of the words of OUTPUT lines.
 // Words are split inside the caller's line buffer and written from there; nothing
-// is copied or allocated.
+// is copied or allocated. One thread writes: the streams are used unlocked.
 #include "output_words.h"
 
 #include <limits.h>
@@ -119,9 +119,9 @@ int extract_output_values(FILE *out, unsigned long line_number, char *text, char
 
     if (is_value) {
       if (separator_pending)
-        putc(separator, out);
+        putc_unlocked(separator, out);
       separator_pending = true;
-      fputs(word, out);
+      fputs_unlocked(word, out);
       if (value_count < INT_MAX)
         value_count++;
     }
@@ -129,6 +129,6 @@ int extract_output_values(FILE *out, unsigned long line_number, char *text, char
   }
   // A line without values still ends the output line once the run has written any.
   if (value_count != 0)
-    putc(terminator, out);
+    putc_unlocked(terminator, out);
   return 0;
 }
