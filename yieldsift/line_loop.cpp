@@ -20,9 +20,15 @@
 // null for every other line. Only blank and tab end the keyword: "OUTPUT\n" is not
 // an OUTPUT line.
 static char *output_line_rest(char *line) {
-  char *keyword = line + strspn(line, " \t");
-  if (strncmp(keyword, "OUTPUT", 6) != 0)
-    return nullptr;
+  // Most lines fail at their first byte: plain loops beat the library calls'
+  // set-up here. The keyword holds no NUL, so a NUL stops the comparison.
+  char *keyword = line;
+  while (*keyword == ' ' || *keyword == '\t')
+    keyword++;
+  static const char output[] = "OUTPUT";
+  for (int i = 0; i < 6; i++)
+    if (keyword[i] != output[i])
+      return nullptr;
   char *end = keyword + 6;
   if (*end == '\0')
     return end;
