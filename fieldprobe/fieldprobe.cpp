@@ -5,7 +5,6 @@
 // the line shown, and ends the run with status 1; the failing line is not
 // copied. A line is in one of three states: empty, between fields, or just
 // after a field (a byte there is glued to the field before it).
-#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,21 +14,11 @@
 #include "field_spec.h"
 #include "vector.h"
 
-// Handles the field whose first byte has just been read from in: the skip kind
-// is read up to the next whitespace unexamined, the others go to their checker.
+// Hands the field whose first byte is next in the input to its reader.
 static void handle_field(const field_spec *spec, unsigned long line, FILE *in) {
-  if (spec->kind == kind_skip) {
-    int c;
-    while ((c = read_char(in)) != EOF) {
-      if (isspace(c)) {
-        unread_char(in);
-        break;
-      }
-    }
-    return;
-  }
-  unread_char(in);
-  if (spec->kind <= kind_scientific)
+  if (spec->kind == kind_skip)
+    skip_field(in);
+  else if (spec->kind <= kind_scientific)
     check_real_field(spec, line, in);
   else
     check_integer_field(spec, line, in);
@@ -37,27 +26,34 @@ static void handle_field(const field_spec *spec, unsigned long line, FILE *in) {
 
 // Checks in line by line against the count specs parsed from words, copying
 // each accepted line to out. Returns at the end of input when everything has
-// passed; every failure ends the process.
+// passed; every failure ends the process. The loop holds its place in the
+// input block in next and end, and stores it back before anything else reads.
 static void check_lines(const field_spec *specs, char *const *words, int count, FILE *in,
                         FILE *out) {
   unsigned long line = 1;
   int field = 0;  // fields handled on this line: the index of the next one's spec
   bool after_field = false;
-  int c;
-  while ((c = read_char(in)) != EOF) {
+  const unsigned char *next = input_next;
+  const unsigned char *end = input_end;
+  while (input_at_byte(&next, &end, in)) {
+    const int c = *next;
     if (c == '\n') {
-      if (vector_size(&line_record) != 1 && field != count)
+      input_next = ++next;
+      if (current_column() != 1 && field != count)
         fail_input(in, "\nfieldprobe error: field %d (%s) not found on line %lu\n", field + 1,
                    words[field], line);
       line++;
       flush_line(out);
-      if (ferror(out))
+      if (ferror_unlocked(out))
         exit_write_error();
       field = 0;
       after_field = false;
-    } else if (isspace(c)) {
+    } else if (is_whitespace(c)) {
+      next++;
       after_field = false;
     } else {
+      // The messages give the column of the field's first byte, read.
+      input_next = next + 1;
       // A byte after the last field is a surplus field before it is a glued one.
       if (field == count)
         fail_input(in, "\nfieldprobe error:%lu:%lu: unknown field encountered\n", line,
@@ -75,13 +71,17 @@ static void check_lines(const field_spec *specs, char *const *words, int count, 
         end_process(1);
       }
       after_field = true;
+      input_next = next;  // pushed back: the field's reader reads it again
       handle_field(&specs[field], line, in);
       field++;
+      next = input_next;
+      end = input_end;
     }
   }
+  input_next = next;
   // The last line must be complete, unless none of it was read: the input
   // ended after a newline, or was empty.
-  if (field != count && (field != 0 || vector_size(&line_record) != 0))
+  if (field != count && (field != 0 || current_column() != 0))
     fail_input(in, "\nfieldprobe error:%lu:%lu: field %d (%s) not found on line\n", line,
                current_column(), field + 1, words[field]);
   flush_line(out);
@@ -97,7 +97,10 @@ int main(int argc, char **argv) {
   char *const *words = argv + 1;
   // Static: a failure ends the process from inside the loop, and the array must
   // still be reachable then, or the sanitizer build reports it as leaked.
+  // A run that ended early in a process that goes on (a fuzzing harness) left
+  // it allocated.
   static field_spec *specs;
+  free(specs);
   specs = (field_spec *)calloc((size_t)count, sizeof(field_spec));
   if (!specs) {
     perror("spec array allocation");
@@ -106,11 +109,12 @@ int main(int argc, char **argv) {
   for (int i = 0; i < count; i++)
     parse_spec(&specs[i], words[i]);
 
-  vector_init(&line_record, 1);
+  input_start();
   check_lines(specs, words, count, stdin, stdout);
   if (fflush(stdout) != 0 || ferror(stdout))
     exit_write_error();
-  vector_free(&line_record);
+  input_finish();
   free(specs);
+  specs = nullptr;
   return 0;
 }

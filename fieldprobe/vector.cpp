@@ -106,6 +106,45 @@ void vector_push_back(vector *v, const void *element) {
   memcpy(v->back, element, v->element_size);
 }
 
+void vector_append(vector *v, const void *elements, uint64_t n) {
+  if (n == 0)
+    return;
+  if (v->count == 0) {
+    v->front = v->storage;
+    v->back = v->storage;
+  }
+  uint64_t total;
+  if (__builtin_add_overflow(v->count, n, &total) || total > ((uint64_t)1 << max_capacity_log2)) {
+    errno = ENOMEM;
+    allocation_failed("vector realloc:");
+  }
+  if (slots_before_front(v) + total > slot_count(v)) {
+    if (total <= slot_count(v)) {
+      vector_compact(v);
+    } else {
+      uint64_t log2 = v->capacity_log2;
+      while (((uint64_t)1 << log2) < total)
+        log2++;
+      uint64_t bytes;
+      if (__builtin_mul_overflow(v->element_size, (uint64_t)1 << log2, &bytes)) {
+        errno = ENOMEM;
+        allocation_failed("vector realloc:");
+      }
+      unsigned char *grown = (unsigned char *)realloc(v->storage, bytes);
+      if (!grown)
+        allocation_failed("vector realloc:");
+      if (v->front != v->storage)
+        memmove(grown, grown + (v->front - v->storage), v->element_size * v->count);
+      v->capacity_log2 = log2;
+      v->storage = grown;
+      v->front = grown;
+    }
+  }
+  memcpy(v->front + v->element_size * v->count, elements, v->element_size * n);
+  v->count = total;
+  set_back(v);
+}
+
 void *vector_pop_back(vector *v) {
   if (v->count == 0)
     return nullptr;

@@ -39,6 +39,12 @@ void *vector_at(const vector *v, uint64_t i);
 // v's own storage (growing may move it).
 void vector_push_back(vector *v, const void *element);
 
+// Appends copies of the n elements at elements, as n calls of
+// vector_push_back() would, with at most one reallocation: the storage grows
+// to the smallest power-of-two slot count that holds them all, and growth past
+// 2^30 slots fails as a push would. elements must not point into v's storage.
+void vector_append(vector *v, const void *elements, uint64_t n);
+
 // Removes the last element and returns its address; its bytes stay there until
 // the next push. Returns null, and does nothing, when v is empty.
 void *vector_pop_back(vector *v);

@@ -13,15 +13,21 @@
 #include "field_spec.h"
 #include "vector.h"
 
-// Empties line_record, setting it up on first use.
+// Starts a run of the input layer: an empty block and an empty line.
 static void start_line() {
-  if (!line_record.storage)
-    vector_init(&line_record, 1);
-  vector_clear(&line_record);
+  input_start();
 }
 
+// The bytes of the current line, as flush_line() writes them; empties the line.
 static std::string recorded() {
-  return std::string((const char *)vector_at(&line_record, 0), vector_size(&line_record));
+  char *text = nullptr;
+  size_t size = 0;
+  FILE *out = open_memstream(&text, &size);
+  flush_line(out);
+  fclose(out);
+  std::string line(text, size);
+  free(text);
+  return line;
 }
 
 // Returns a stream that reads the bytes of text.
@@ -31,10 +37,11 @@ static FILE *input(const std::string &text) {
   return fmemopen(kept.data(), kept.size(), "r");
 }
 
+// The bytes the input layer hands out from here to the end of in.
 static std::string rest_of(FILE *in) {
   std::string rest;
   int c;
-  while ((c = getc(in)) != EOF)
+  while ((c = read_char(in)) != EOF)
     rest += (char)c;
   return rest;
 }
@@ -51,7 +58,8 @@ static void check_field(const std::string &text, const char *word) {
     check_real_field(&spec, 1, in);
   else
     check_integer_field(&spec, 1, in);
-  fprintf(stderr, "%s|%s", recorded().c_str(), rest_of(in).c_str());
+  const std::string consumed = recorded();
+  fprintf(stderr, "%s|%s", consumed.c_str(), rest_of(in).c_str());
   exit(0);
 }
 
@@ -246,11 +254,11 @@ TEST(FieldCheck, EveryByteIsRecordedAndFlushedUnchanged) {
   FILE *in = input(bytes);
   EXPECT_EQ(read_char(in), 0xff);  // not end of input
   unread_char(in);
-  EXPECT_EQ(vector_size(&line_record), 0u);
+  EXPECT_EQ(current_column(), 0u);
   int c;
   while ((c = read_char(in)) != EOF)
     ;
-  EXPECT_EQ(recorded(), bytes);
+  EXPECT_EQ(current_column(), bytes.size());
   fclose(in);
 
   char *text = nullptr;
@@ -260,6 +268,6 @@ TEST(FieldCheck, EveryByteIsRecordedAndFlushedUnchanged) {
   fclose(out);
   EXPECT_EQ(std::string(text, size), bytes);
   free(text);
-  EXPECT_EQ(vector_size(&line_record), 0u);
+  EXPECT_EQ(current_column(), 0u);
   EXPECT_NE(line_record.storage, nullptr);
 }

@@ -1,6 +1,7 @@
 // vector_test.cpp - growth by doubling, pop and the storage kept on emptying.
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +100,37 @@ TEST(Vector, GrowingCompactsRoomLeftBeforeFrontInsteadOfReallocating) {
   EXPECT_EQ(*(char *)vector_at(&v, 0), 'b');
   EXPECT_EQ(*(char *)vector_at(&v, 1), 'c');
   free(v.storage);
+}
+
+TEST(Vector, AppendGrowsAsPushesWould) {
+  // The same bytes pushed one by one and appended in pieces of growing size:
+  // the same contents, and the same power-of-two storage at every step.
+  vector pushed, appended;
+  vector_init(&pushed, 1);
+  vector_init(&appended, 1);
+  unsigned char bytes[3000];
+  for (size_t i = 0; i < sizeof bytes; i++)
+    bytes[i] = (unsigned char)(i * 7);
+  vector_append(&appended, bytes, 0);
+  EXPECT_EQ(vector_size(&appended), 0u);
+  EXPECT_EQ(appended.front, nullptr);
+  size_t done = 0;
+  for (size_t piece = 1; done < sizeof bytes; piece++) {
+    const size_t n = piece < sizeof bytes - done ? piece : sizeof bytes - done;
+    for (size_t i = 0; i < n; i++)
+      vector_push_back(&pushed, &bytes[done + i]);
+    vector_append(&appended, &bytes[done], n);
+    done += n;
+    ASSERT_EQ(vector_size(&appended), done);
+    ASSERT_EQ(appended.capacity_log2, pushed.capacity_log2) << "after " << done << " bytes";
+    ASSERT_EQ(appended.front, appended.storage);
+    ASSERT_EQ(appended.back, vector_at(&appended, done - 1));
+  }
+  EXPECT_EQ(memcmp(vector_at(&appended, 0), bytes, sizeof bytes), 0);
+  vector_clear(&appended);
+  vector_append(&appended, bytes, 2);  // emptied: from the storage's start again
+  EXPECT_EQ(appended.front, appended.storage);
+  EXPECT_EQ(appended.capacity_log2, 12u);  // kept: 4096 slots
+  free(pushed.storage);
+  free(appended.storage);
 }

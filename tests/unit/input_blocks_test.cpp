@@ -1,0 +1,333 @@
+// input_blocks_test.cpp - the input layer at small block sizes, where lines,
+// fields, push-backs and error contexts cross block ends, and whole runs of
+// fieldprobe in process (its main renamed to fieldprobe_main), standard input
+// and output on memory files.
+#include <errno.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ending.h"
+#include "field_check.h"
+
+int fieldprobe_main(int argc, char **argv);
+
+// The block sizes every comparison runs at; the last is the default.
+static const size_t block_sizes[] = {1, 2, 3, 7, input_block_capacity};
+
+// A memory file holding bytes, its offset at the start.
+static int memory_file(const std::string &bytes) {
+  const int fd = memfd_create("input_blocks_test", 0);
+  if (fd < 0)
+    abort();
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0)
+      abort();
+    done += (size_t)n;
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+static std::string file_contents(int fd) {
+  std::string bytes;
+  char chunk[65536];
+  lseek(fd, 0, SEEK_SET);
+  ssize_t n;
+  while ((n = read(fd, chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, (size_t)n);
+  return bytes;
+}
+
+struct run_result {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+static bool operator==(const run_result &a, const run_result &b) {
+  return a.out == b.out && a.err == b.err && a.status == b.status;
+}
+
+static std::ostream &operator<<(std::ostream &os, const run_result &r) {
+  return os << "status " << r.status << ", stdout " << testing::PrintToString(r.out)
+            << ", stderr " << testing::PrintToString(r.err);
+}
+
+static jmp_buf run_end;
+static int run_status;
+
+static void jump_back(int status) {
+  run_status = status;
+  longjmp(run_end, 1);
+}
+
+// Runs fieldprobe with the spec words on input read in blocks of block bytes.
+static run_result run_fieldprobe(const std::vector<std::string> &words, const std::string &input,
+                                 size_t block) {
+  const int in = memory_file(input);
+  const int out = memory_file("");
+  const int err = memory_file("");
+  fflush(stdout);
+  fflush(stderr);
+  const int saved[3] = {dup(0), dup(1), dup(2)};
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  clearerr(stdin);
+  clearerr(stdout);
+
+  std::vector<std::string> copies = words;
+  copies.insert(copies.begin(), "fieldprobe");
+  std::vector<char *> argv;
+  for (std::string &w : copies)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  input_set_block_size(block);
+  ending_hook = jump_back;
+  volatile int status = 0;  // read after a longjmp into this frame
+  if (setjmp(run_end) == 0)
+    status = fieldprobe_main((int)copies.size(), argv.data());
+  else
+    status = run_status;
+  ending_hook = nullptr;
+  input_set_block_size(input_block_capacity);
+  fflush(stdout);  // as exit() would
+  fflush(stderr);
+
+  for (int fd = 0; fd < 3; fd++) {
+    dup2(saved[fd], fd);
+    close(saved[fd]);
+  }
+  clearerr(stdin);
+  clearerr(stdout);
+  run_result result = {file_contents(out), file_contents(err), status};
+  close(in);
+  close(out);
+  close(err);
+  return result;
+}
+
+struct run_case {
+  std::vector<std::string> words;
+  std::string input;
+  run_result expected;
+};
+
+// Runs each case at every block size and compares with its expected result.
+static void expect_runs(const run_case *rows, size_t count) {
+  for (size_t i = 0; i < count; i++)
+    for (size_t block : block_sizes)
+      EXPECT_EQ(run_fieldprobe(rows[i].words, rows[i].input, block), rows[i].expected)
+          << "input " << testing::PrintToString(rows[i].input) << " in blocks of " << block;
+}
+
+TEST(InputBlocks, LinesFieldsAndPushBacksAcrossBlockEnds) {
+  // Results worked out by hand from the field rules; at block size 1 every
+  // byte starts a block, at 2, 3 and 7 the fields straddle block ends.
+  const std::string long_line = "123456789012 -0.001250 77e-3 abcdefghijk 4\n";
+  const run_case rows[] = {
+      {{"d", "d"}, "1 2\n\n3 4\n", {"1 2\n\n3 4\n", "", 0}},
+      {{"d", "f6", "S2", "*", "U"}, long_line + long_line + "1 2.000000 10e9 x 5",
+       {long_line + long_line + "1 2.000000 10e9 x 5", "", 0}},
+      // The scan of 12 stops at the minus, pushed back for the line loop.
+      {{"d", "d"}, "12-3\n",
+       {"", "\nfieldprobe error:1:3: field 2 (d) is not delimitted by preceding space\n"
+            "fieldprobe error:1:3: or the previous field 1 (d) is improperly formatted\n"
+            "12-3\n  ^\n", 1}},
+      // The second point ends the real scan; it is then a surplus field.
+      {{"f1"}, "1.2.3\n", {"", "\nfieldprobe error:1:4: unknown field encountered\n1.2.3\n   ^\n", 1}},
+      {{"d", "d", "d"}, "12 x7 5\nnext\n",
+       {"", "\nfieldprobe error:1:3: integer value has no digits.\n12 x7 5\n  ^\n", 1}},
+      // The context of a failure in the middle of a long line: its start came
+      // in earlier blocks, its end is read on from later ones.
+      {{"d", "d", "d", "d", "d", "d", "d", "d", "d", "d"}, "\n1 2 3 4 5 6 7 8 9 x 11 12 13\n14\n",
+       {"\n", "\nfieldprobe error:2:18: integer value has no digits.\n"
+                "1 2 3 4 5 6 7 8 9 x 11 12 13\n"
+                "                 ^\n", 1}},
+      {{"d"}, "7\n000000000000000000000x\n",
+       {"7\n", "\nfieldprobe error:2:22: unknown field encountered\n"
+               "000000000000000000000x\n                     ^\n", 1}},
+      {{"s2"}, "0000000000.00000000012\n0000000000.000000000123\n",
+       {"0000000000.00000000012\n",
+        "\nfieldprobe error:2:23: value has 3 significant digits, requires 2.\n"
+        "0000000000.000000000123\n                      ^\n", 1}},
+      {{"f12"}, "-0.000000000001\n", {"-0.000000000001\n", "", 0}},
+      // NUL and 0xFF are bytes like any other: a skip field takes them, and a
+      // NUL glued to a number is a surplus field shown as it is.
+      {{"*", "d"}, std::string("\xff\0x 1\n\0 2\0\n", 11),
+       {std::string("\xff\0x 1\n", 6),
+        "\nfieldprobe error:2:4: unknown field encountered\n" + std::string("\0 2\0\n", 5) +
+            "   ^\n",
+        1}},
+      {{"U"}, "1\n-1", {"1\n", "\nfieldprobe error:2:2: negative integer value not allowed by spec.\n-1\n ^\n", 1}},
+      {{"d", "d"}, "0 0\n1", {"0 0\n", "\nfieldprobe error:2:1: field 2 (d) not found on line\n1\n^\n", 1}},
+      {{"d"}, "1\n  \n3\n", {"1\n", "\nfieldprobe error: field 1 (d) not found on line 2\n  \n  ^\n", 1}},
+  };
+  expect_runs(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(InputBlocks, RandomInputsGiveTheSameRunAtEveryBlockSize) {
+  // Bytes that make and break numbers, whitespace, and bytes no field takes.
+  const std::string alphabet = std::string("0000111223456789+-..eE   \t\n\n\n\r\vx\xff\0", 35);
+  const char *const spec_words[] = {"d", "U", "N", "u", "n", "", "F2", "S1", "f1+", "s2+",
+                                    "*", "f2s1", "S2f3+", "F1s3"};
+  std::mt19937 random(20261220);
+  int failed_runs = 0;
+  for (int round = 0; round < 400; round++) {
+    std::vector<std::string> words;
+    const int count = 1 + (int)(random() % 4);
+    for (int i = 0; i < count; i++)
+      words.push_back(spec_words[random() % (sizeof spec_words / sizeof spec_words[0])]);
+    std::string input;
+    const size_t length = random() % 200;
+    for (size_t i = 0; i < length; i++)
+      input += alphabet[random() % alphabet.size()];
+    const run_result reference = run_fieldprobe(words, input, input_block_capacity);
+    failed_runs += reference.status != 0;
+    for (size_t block : block_sizes)
+      ASSERT_EQ(run_fieldprobe(words, input, block), reference)
+          << "input " << testing::PrintToString(input) << " in blocks of " << block;
+  }
+  // The comparison is worth something only when both outcomes occur.
+  EXPECT_GT(failed_runs, 40);
+  EXPECT_LT(failed_runs, 400);
+}
+
+TEST(InputBlocks, ValidTablesPassWholeAtEveryBlockSize) {
+  // Lines of the kinds the benchmark uses, all valid: the output is the input.
+  std::mt19937 random(7);
+  std::string table;
+  for (int line = 0; line < 3000; line++) {
+    table += std::to_string((int)(random() % 200001) - 100000) + " ";
+    table += std::to_string(1 + random() % 999999) + "\t";
+    table += std::to_string(random() % 10000) + "." + std::to_string(100 + random() % 900) + " ";
+    table += std::to_string(10 + random() % 90) + "e-" + std::to_string(random() % 40) + " ";
+    table += "w" + std::to_string(random()) + " ";
+    table += std::to_string(random() % 1000) + "." + std::to_string(10 + random() % 90000) + "\n";
+  }
+  for (size_t block : block_sizes)
+    EXPECT_EQ(run_fieldprobe({"d", "U", "f3", "S2", "*", "f2+"}, table, block),
+              (run_result{table, "", 0}))
+        << "in blocks of " << block;
+}
+
+// The bytes, in order, and the line lengths that a getc loop with ungetc after
+// every third byte sees; the input layer must hand out and count the same.
+TEST(InputBlocks, ReadCharAgreesWithGetc) {
+  std::mt19937 random(11);
+  std::string text;
+  for (int i = 0; i < 5000; i++)
+    text += "ab\n\xff\0 9"[random() % 7];
+  for (size_t block : block_sizes) {
+    for (bool descriptor : {true, false}) {
+      FILE *oracle = fmemopen(text.data(), text.size(), "r");
+      const int fd = memory_file(text);
+      FILE *in = descriptor ? fdopen(fd, "r") : fmemopen(text.data(), text.size(), "r");
+      ASSERT_NE(in, nullptr);
+      input_start();
+      input_set_block_size(block);
+      char *written = nullptr;
+      size_t written_size = 0;
+      FILE *out = open_memstream(&written, &written_size);
+      unsigned long expected_column = 0;
+      for (long i = 0;; i++) {
+        int c = getc(oracle);
+        int got = read_char(in);
+        if (i % 3 == 0 && c != EOF) {
+          ungetc(c, oracle);
+          unread_char(in);
+          ASSERT_EQ(current_column(), expected_column) << "block " << block << " byte " << i;
+          c = getc(oracle);
+          got = read_char(in);
+        }
+        ASSERT_EQ(got, c) << "block " << block << " byte " << i;
+        if (c == EOF)
+          break;
+        expected_column++;
+        ASSERT_EQ(current_column(), expected_column) << "block " << block << " byte " << i;
+        if (c == '\n') {
+          flush_line(out);
+          expected_column = 0;
+        }
+      }
+      flush_line(out);
+      fclose(out);
+      EXPECT_EQ(std::string(written, written_size), text) << "block " << block;
+      free(written);
+      EXPECT_EQ(read_char(in), EOF);  // the end stays the end
+      fclose(in);
+      fclose(oracle);
+      input_set_block_size(input_block_capacity);
+    }
+  }
+}
+
+TEST(InputBlocks, ContextOfALongLineComesFromRecordBlockAndLaterReads) {
+  // A line of 300 bytes; the context after reading read bytes of it is the
+  // whole line and a caret under column read, and reading goes on after it.
+  std::string line;
+  for (int i = 0; i < 300; i++)
+    line += (char)('a' + i % 26);
+  const std::string text = line + "\nrest";
+  for (size_t block : block_sizes) {
+    for (size_t read : {1, 2, 7, 150, 299, 300, 301}) {
+      const int fd = memory_file(text);
+      FILE *in = fdopen(fd, "r");
+      input_start();
+      input_set_block_size(block);
+      for (size_t i = 0; i < read; i++)
+        read_char(in);
+      if (read > 1) {  // a push-back first, as a scan that stops does
+        unread_char(in);
+        read_char(in);
+      }
+      char *shown = nullptr;
+      size_t shown_size = 0;
+      FILE *out = open_memstream(&shown, &shown_size);
+      show_error_context(out, in);
+      fclose(out);
+      const std::string expected = line + "\n" + std::string(read - 1, ' ') + "^\n";
+      EXPECT_EQ(std::string(shown, shown_size), expected) << "block " << block << " read " << read;
+      free(shown);
+      std::string rest;
+      int c;
+      while ((c = read_char(in)) != EOF)
+        rest += (char)c;
+      EXPECT_EQ(rest, "rest") << "block " << block << " read " << read;
+      fclose(in);
+      input_set_block_size(input_block_capacity);
+    }
+  }
+}
+
+// Reports a line of a pipe whose writer stays open: the run must end on the
+// bytes it has, without waiting for a full block or for the end of input.
+static void check_open_pipe() {
+  int ends[2];
+  if (pipe(ends) != 0)
+    abort();
+  const char lines[] = "1\n2\nx\n";
+  if (write(ends[1], lines, strlen(lines)) != (ssize_t)strlen(lines))
+    abort();
+  dup2(ends[0], 0);
+  alarm(10);  // a read that waits for more is killed by the alarm
+  char *argv[] = {(char *)"fieldprobe", (char *)"d", nullptr};
+  fieldprobe_main(2, argv);
+}
+
+TEST(InputBlocksDeathTest, AnOpenPipeIsCheckedAsItsBytesArrive) {
+  EXPECT_EXIT(check_open_pipe(), testing::ExitedWithCode(1),
+              testing::Eq("\nfieldprobe error:3:0: integer value has no digits.\n"));
+}
