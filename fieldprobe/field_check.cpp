@@ -141,7 +141,8 @@ void show_error_context(FILE *out, FILE *in) {
   const unsigned char *record = kept > 0 ? (const unsigned char *)vector_at(&line_record, 0) : nullptr;
   unsigned char last;
   if (here > 0) {
-    fwrite(record, 1, kept, out);
+    if (kept > 0)  // no record storage to name otherwise
+      fwrite(record, 1, kept, out);
     fwrite(line_start, 1, here - 1, out);
     last = input_next[-1];
   } else {
