@@ -20,7 +20,9 @@
 vector line_record;
 
 // Eight bytes more than a block: the scans load eight bytes at a time from any
-// place up to the end of the data, and mask off what lies beyond.
+// place up to the end of the data, and mask off what lies beyond. Eight blanks
+// follow the data of every read, so that a scan's run of digits or of other
+// non-whitespace bytes always stops by the end of the data.
 static unsigned char block[input_block_capacity + 8];
 static size_t block_size = input_block_capacity;
 const unsigned char *input_next = block;
@@ -28,12 +30,19 @@ const unsigned char *input_end = block;
 static const unsigned char *line_start = block;  // the current line's first byte in the block
 static const unsigned char *data_end = block;    // end of the bytes the last read gave
 static bool input_ended = false;                 // a read gave end of input: no more reads
+// Accepted lines lie in the block from copy_start to line_start until they are
+// written to copy_out, in one write, before the block is read over or anything
+// is said on standard error.
+static const unsigned char *copy_start = block;
+static FILE *copy_out;
 
 // The most bytes line_record holds: the vector's slot limit for 1-byte elements.
 static const uint64_t line_record_limit = (uint64_t)1 << 30;
 
 void input_start(void) {
-  input_next = input_end = line_start = data_end = block;
+  input_next = input_end = line_start = data_end = copy_start = block;
+  memset(block, ' ', 8);
+  copy_out = nullptr;
   input_ended = false;
   if (line_record.storage)
     vector_free(&line_record);
@@ -51,7 +60,7 @@ void input_set_block_size(size_t bytes) {
 
 // Reads up to block_size bytes from in into the block. Returns their number, 0
 // at end of input (from then on without reading), or -1 with errno set.
-static ssize_t read_block(FILE *in) {
+static ssize_t read_data(FILE *in) {
   if (input_ended)
     return 0;
   ssize_t n;
@@ -72,6 +81,13 @@ static ssize_t read_block(FILE *in) {
   return n;
 }
 
+// read_data(), and the eight blanks after the data.
+static ssize_t read_block(FILE *in) {
+  ssize_t n = read_data(in);
+  memset(block + (n > 0 ? n : 0), ' ', 8);
+  return n;
+}
+
 // Moves the bytes of the open line from the block to line_record.
 static void keep_line_part(void) {
   vector_append(&line_record, line_start, (uint64_t)(input_next - line_start));
@@ -86,8 +102,16 @@ static void set_input_end(void) {
   input_end = input_next + (left < room ? left : room);
 }
 
+void copy_accepted_lines(void) {
+  if (copy_start != line_start)
+    fwrite_unlocked(copy_start, 1, (size_t)(line_start - copy_start), copy_out);
+  copy_start = line_start;
+}
+
 bool input_refill(FILE *in) {
+  copy_accepted_lines();
   keep_line_part();
+  copy_start = line_start;
   if (input_next != data_end) {  // held back by the limit: the next byte overflows the record
     if (vector_size(&line_record) >= line_record_limit)
       vector_push_back(&line_record, input_next);  // aborts
@@ -100,20 +124,21 @@ bool input_refill(FILE *in) {
     perror("stdin");
     end_process(1);
   }
-  input_next = line_start = block;
+  input_next = line_start = copy_start = block;
   data_end = block + n;
   set_input_end();
   return n > 0;
 }
 
 void flush_line(FILE *out) {
+  // A line begun in an earlier block: the part kept in line_record goes out
+  // now, the rest of it is the first of the accepted lines in this block.
   const uint64_t kept = vector_size(&line_record);
   if (kept > 0) {
     fwrite_unlocked(vector_at(&line_record, 0), 1, kept, out);
     vector_clear(&line_record);
   }
-  if (input_next != line_start)
-    fwrite_unlocked(line_start, 1, (size_t)(input_next - line_start), out);
+  copy_out = out;
   line_start = input_next;
 }
 
@@ -133,6 +158,7 @@ static void write_blanks(FILE *out, uint64_t count) {
 }
 
 void show_error_context(FILE *out, FILE *in) {
+  copy_accepted_lines();  // before reading the rest of the line reads over the block
   const uint64_t kept = vector_size(&line_record);
   const size_t here = (size_t)(input_next - line_start);
   const uint64_t n = kept + here;
@@ -177,11 +203,12 @@ void show_error_context(FILE *out, FILE *in) {
   fputs("^\n", out);
 
   vector_clear(&line_record);
-  line_start = input_next;
+  line_start = copy_start = input_next;  // the failing line is never copied
   set_input_end();
 }
 
 void fail_input(FILE *in, const char *format, ...) {
+  copy_accepted_lines();
   va_list args;
   va_start(args, format);
   vfprintf(stderr, format, args);
@@ -245,7 +272,36 @@ static size_t digit_run(const unsigned char *next, const unsigned char *end, uin
   return run < left ? run : left;
 }
 
+// The lengths of the runs at next of digits and of non-whitespace bytes. No
+// bound: they stop by the end of the data, at the blanks after it, so they may
+// pass input_end where the line record's limit holds it back.
+static size_t digits_at(const unsigned char *next) {
+  const unsigned char *at = next;
+  size_t run;
+  do {
+    run = bytes_before(nondigit_bytes(load_word(at)));
+    at += run;
+  } while (run == 8);
+  return (size_t)(at - next);
+}
+
+static size_t nonwhitespace_at(const unsigned char *next) {
+  const unsigned char *at = next;
+  size_t run;
+  do {
+    run = bytes_before(whitespace_bytes(load_word(at)));
+    at += run;
+  } while (run == 8);
+  return (size_t)(at - next);
+}
+
 void skip_field(FILE *in) {
+  // The common case: the field ends before input_end.
+  const unsigned char *stop = input_next + nonwhitespace_at(input_next);
+  if (stop < input_end) {
+    input_next = stop;
+    return;
+  }
   const unsigned char *next = input_next;
   const unsigned char *end = input_end;
   while (input_at_byte(&next, &end, in)) {
@@ -260,15 +316,15 @@ void skip_field(FILE *in) {
   input_next = next;
 }
 
-void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
+// The scan of an integer field byte by byte, across refills.
+static void scan_integer(FILE *in, bool *negative, bool *digit_seen, bool *nonzero) {
   const unsigned char *next = input_next;
   const unsigned char *end = input_end;
-  bool negative = false;
-  bool digit_seen = false;
-  bool nonzero = false;
+  *negative = false;
+  *digit_seen = false;
   // A sign is taken only as the field's first byte.
   if (input_at_byte(&next, &end, in) && (*next == '+' || *next == '-')) {
-    negative = *next == '-';
+    *negative = *next == '-';
     next++;
   }
   uint64_t nonzero_digits = 0;
@@ -276,13 +332,46 @@ void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
     const uint64_t word = load_word(next);
     const size_t run = digit_run(next, end, word);
     nonzero_digits |= (word ^ (each_byte * '0')) & first_bytes(run);
-    digit_seen = digit_seen || run > 0;
+    *digit_seen = *digit_seen || run > 0;
     next += run;
     if (run < 8 && next != end)
       break;  // at the byte that ended the number, left unread
   }
   input_next = next;
-  nonzero = nonzero_digits != 0;
+  *nonzero = nonzero_digits != 0;
+}
+
+// The scan of an integer field that ends before input_end: fills the three
+// results and returns where the field ends, or returns null.
+static const unsigned char *scan_plain_integer(bool *negative, bool *digit_seen, bool *nonzero) {
+  const unsigned char *at = input_next;
+  *negative = *at == '-';
+  if (*at == '+' || *at == '-')
+    at++;
+  const unsigned char *digits = at;
+  at += digits_at(at);
+  if (at >= input_end)
+    return nullptr;
+  *digit_seen = at > digits;
+  *nonzero = false;
+  for (const unsigned char *digit = digits; digit < at; digit++) {
+    if (*digit != '0') {
+      *nonzero = true;
+      break;
+    }
+  }
+  return at;
+}
+
+void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
+  bool negative = false;
+  bool digit_seen = false;
+  bool nonzero = false;
+  const unsigned char *stop = scan_plain_integer(&negative, &digit_seen, &nonzero);
+  if (stop)
+    input_next = stop;
+  else
+    scan_integer(in, &negative, &digit_seen, &nonzero);
 
   const field_kind kind = spec->kind;
   if (!digit_seen)
@@ -326,64 +415,149 @@ static long long count_of(int32_t requirement) {
   return llabs((long long)requirement);
 }
 
-void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
-  bool point_seen = false;
-  bool exponent_seen = false;
-  bool sign_allowed = true;
-  bool part_has_digits = false;  // the mantissa's until the exponent mark, then the exponent's
-  int32_t decimals = 0;
-  int32_t significant = 0;
-  enum { no_digit, only_zeros, nonzero } zeros = no_digit;
-  int32_t exponent_value = 0;
-  bool exponent_negative = false;
+// What the scan of a real field found.
+struct real_scan {
+  bool point_seen;
+  bool exponent_seen;
+  bool part_has_digits;  // the mantissa's until the exponent mark, then the exponent's
+  int32_t decimals;
+  int32_t significant;
+  enum { no_digit, only_zeros, nonzero } zeros;
+  int32_t exponent_value;
+  bool exponent_negative;
+};
 
+// The scan of a real field in its common shapes, ended by whitespace before
+// input_end: an optional sign, digits, a point and digits, an exponent mark
+// with an optional sign and digits. Fills scan and returns where the field
+// ends, or returns null, having found another shape or the end of the block,
+// for the general scan to take over. (It may read past input_end, up to the
+// end of the data, only to find that.)
+static const unsigned char *scan_plain_real(real_scan *scan) {
+  const unsigned char *at = input_next;
+  if (*at == '+' || *at == '-')
+    at++;
+  const unsigned char *mantissa = at;
+  const size_t whole_digits = digits_at(at);
+  at += whole_digits;
+  size_t fraction_digits = 0;
+  if (*at == '.') {
+    scan->point_seen = true;
+    at++;
+    fraction_digits = digits_at(at);
+    at += fraction_digits;
+  }
+  const size_t digits = whole_digits + fraction_digits;
+  scan->part_has_digits = digits > 0;
+  if (digits > 0 && (*at == 'e' || *at == 'E')) {
+    scan->exponent_seen = true;
+    at++;
+    if (*at == '+' || *at == '-')
+      scan->exponent_negative = *at++ == '-';
+    const size_t exponent_digits = digits_at(at);
+    scan->part_has_digits = exponent_digits > 0;
+    if (exponent_digits <= 9) {  // below 10^9: no test for the largest int32_t needed
+      int32_t value = 0;
+      for (size_t i = 0; i < exponent_digits; i++)
+        value = value * 10 + (at[i] - '0');
+      scan->exponent_value = value;
+    } else {
+      for (size_t i = 0; i < exponent_digits; i++)
+        scan->exponent_value = append_digit(scan->exponent_value, at[i] - '0');
+    }
+    at += exponent_digits;
+  }
+  if (at >= input_end || !is_whitespace(*at))
+    return nullptr;
+
+  // Leading zeros, the point skipped, do not count as significant.
+  size_t leading_zeros = 0;
+  if (whole_digits == 0 || *mantissa == '0') {
+    const unsigned char *digit = mantissa;
+    for (size_t seen = 0; seen < digits; seen++, digit++) {
+      if (*digit == '.')
+        digit++;
+      if (*digit != '0')
+        break;
+      leading_zeros++;
+    }
+  }
+  scan->decimals = count_more(0, (ptrdiff_t)fraction_digits);
+  scan->significant = count_more(0, (ptrdiff_t)(digits - leading_zeros));
+  scan->zeros = digits == 0 ? real_scan::no_digit
+                : leading_zeros == digits ? real_scan::only_zeros
+                                          : real_scan::nonzero;
+  return at;
+}
+
+// The scan of a real field byte by byte, in any shape and across refills.
+static void scan_real(FILE *in, real_scan *scan) {
+  bool sign_allowed = true;
   const unsigned char *next = input_next;
   const unsigned char *end = input_end;
   while (input_at_byte(&next, &end, in)) {
     const int c = *next;
-    if (is_digit(c) && !exponent_seen) {
+    if (is_digit(c) && !scan->exponent_seen) {
       // Up to eight mantissa digits at once: leading zeros do not count as
       // significant, every digit from the first non-zero one on does.
-      part_has_digits = true;
+      scan->part_has_digits = true;
       sign_allowed = false;
       const uint64_t word = load_word(next);
       const size_t run = digit_run(next, end, word);
       size_t counted = run;
-      if (significant == 0) {
+      if (scan->significant == 0) {
         const size_t leading_zeros = bytes_before((word ^ (each_byte * '0')) & first_bytes(run));
         counted = run - (leading_zeros < run ? leading_zeros : run);
         if (counted < run)
-          zeros = only_zeros;
+          scan->zeros = real_scan::only_zeros;
       }
       if (counted > 0) {
-        zeros = nonzero;
-        significant = count_more(significant, (ptrdiff_t)counted);
+        scan->zeros = real_scan::nonzero;
+        scan->significant = count_more(scan->significant, (ptrdiff_t)counted);
       }
-      if (point_seen)
-        decimals = count_more(decimals, (ptrdiff_t)run);
+      if (scan->point_seen)
+        scan->decimals = count_more(scan->decimals, (ptrdiff_t)run);
       next += run;
       continue;
     }
     if ((c == '+' || c == '-') && sign_allowed) {
       // A sign anywhere among the exponent's digits applies to the whole exponent.
-      if (exponent_seen && c == '-')
-        exponent_negative = true;
+      if (scan->exponent_seen && c == '-')
+        scan->exponent_negative = true;
       sign_allowed = false;
-    } else if ((c == 'e' || c == 'E') && !exponent_seen && part_has_digits) {
-      exponent_seen = true;
+    } else if ((c == 'e' || c == 'E') && !scan->exponent_seen && scan->part_has_digits) {
+      scan->exponent_seen = true;
       sign_allowed = true;
-      part_has_digits = false;
-    } else if (c == '.' && !point_seen && !exponent_seen) {
-      point_seen = true;
+      scan->part_has_digits = false;
+    } else if (c == '.' && !scan->point_seen && !scan->exponent_seen) {
+      scan->point_seen = true;
     } else if (is_digit(c)) {  // after the exponent mark
-      part_has_digits = true;
-      exponent_value = append_digit(exponent_value, c - '0');
+      scan->part_has_digits = true;
+      scan->exponent_value = append_digit(scan->exponent_value, c - '0');
     } else {
       break;  // left unread
     }
     next++;
   }
   input_next = next;
+}
+
+void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
+  real_scan scan = {};
+  const unsigned char *stop = scan_plain_real(&scan);
+  if (stop) {
+    input_next = stop;
+  } else {
+    scan = {};
+    scan_real(in, &scan);
+  }
+  const bool point_seen = scan.point_seen;
+  const bool exponent_seen = scan.exponent_seen;
+  const bool part_has_digits = scan.part_has_digits;
+  const int32_t decimals = scan.decimals;
+  const int32_t significant = scan.significant;
+  const int32_t exponent_value = scan.exponent_value;
+  const bool exponent_negative = scan.exponent_negative;
 
   if (spec->kind == kind_fixed) {
     if (!point_seen || exponent_seen)
@@ -419,7 +593,7 @@ void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
                count_of(spec->precision));
 
   // A value whose mantissa digits are all 0 has no significant digits to test.
-  if (zeros != only_zeros && !meets(significant, spec->significant_digits))
+  if (scan.zeros != real_scan::only_zeros && !meets(significant, spec->significant_digits))
     fail_input(in,
                "\nfieldprobe error:%lu:%lu: value has %d significant digits, requires %s%lld.\n",
                line, current_column(), significant, bound_text(spec->significant_digits),

@@ -83,9 +83,17 @@ inline void unread_char(FILE *in) {
   input_next--;
 }
 
-// Writes the bytes of the current line to out and empties it, keeping
-// line_record's storage. The caller tests out for a failed write.
+// Accepts the current line, to be copied to out, and empties it, keeping
+// line_record's storage. The bytes kept in line_record are written at once;
+// those in the block go out with the other accepted lines there in one write,
+// by copy_accepted_lines(), before the next read, or before the error context.
+// The caller tests out for a failed write.
 void flush_line(FILE *out);
+
+// Writes the accepted lines that are still in the block. Before a message on
+// standard error, so that the lines come first where both streams meet, and
+// at the end of the input.
+void copy_accepted_lines(void);
 
 // Returns the column of a message: the number of bytes of the line read so far.
 unsigned long current_column(void);

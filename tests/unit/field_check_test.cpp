@@ -18,12 +18,14 @@ static void start_line() {
   input_start();
 }
 
-// The bytes of the current line, as flush_line() writes them; empties the line.
+// The bytes of the current line, as flush_line() and copy_accepted_lines()
+// write them; empties the line.
 static std::string recorded() {
   char *text = nullptr;
   size_t size = 0;
   FILE *out = open_memstream(&text, &size);
   flush_line(out);
+  copy_accepted_lines();
   fclose(out);
   std::string line(text, size);
   free(text);
@@ -265,6 +267,7 @@ TEST(FieldCheck, EveryByteIsRecordedAndFlushedUnchanged) {
   size_t size = 0;
   FILE *out = open_memstream(&text, &size);
   flush_line(out);
+  copy_accepted_lines();
   fclose(out);
   EXPECT_EQ(std::string(text, size), bytes);
   free(text);

@@ -263,6 +263,7 @@ TEST(InputBlocks, ReadCharAgreesWithGetc) {
         }
       }
       flush_line(out);
+      copy_accepted_lines();
       fclose(out);
       EXPECT_EQ(std::string(written, written_size), text) << "block " << block;
       free(written);

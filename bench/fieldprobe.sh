@@ -1,0 +1,29 @@
+# bench/fieldprobe.sh - the checker against the awk validator a user would write
+# instead (one regular expression per column), on a six-column table. Run by
+# bench/run.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+bench_peer table peers/table.c
+bytes=300000000
+[ -n "${BENCH_QUICK:-}" ] && bytes=30000000
+table=$bench_cache/table-$bytes.txt
+[ -s "$table" ] || "$bench_peers/table" "$bytes" >"$table"
+small=$bench_cache/table-100000.txt
+[ -s "$small" ] || "$bench_peers/table" 100000 >"$small"
+
+fp=$bench_bin/fieldprobe
+specs="d U F3 S2 '*' f2+"
+# The same rules for the forms the table holds: d any integer, U one above 0,
+# F3 exactly three decimals, S2 two significant digits and an exponent, no
+# point, a name skipped, f2+ at least two decimals. Empty lines pass; a failing
+# line ends the run with status 1, as the checker does.
+awk_peer="mawk 'NF == 0 { print; next }
+  NF != 6 || \$1 !~ /^[-+]?[0-9]+\$/ || \$2 !~ /^[+]?0*[1-9][0-9]*\$/ ||
+  \$3 !~ /^[-+]?[0-9]*\\.[0-9][0-9][0-9]\$/ || \$4 !~ /^[-+]?0*[1-9][0-9][eE][-+]?[0-9]+\$/ ||
+  \$6 !~ /^[-+]?[0-9]*\\.[0-9][0-9]+\$/ { print \"line \" NR \" fails\" >\"/dev/stderr\"; exit 1 }
+  { print }'"
+
+bench_same "fieldprobe" "$fp $specs <$small" "$awk_peer <$small"
+bench_compare "fieldprobe $specs on a $((bytes / 1000000)) MB table vs mawk" 0.15 \
+  "$fp $specs <$table >/dev/null" "$awk_peer <$table >/dev/null"
