@@ -3,12 +3,16 @@
 // fieldprobe in process (its main renamed to fieldprobe_main), standard input
 // and output on memory files.
 #include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <random>
@@ -331,4 +335,61 @@ static void check_open_pipe() {
 TEST(InputBlocksDeathTest, AnOpenPipeIsCheckedAsItsBytesArrive) {
   EXPECT_EXIT(check_open_pipe(), testing::ExitedWithCode(1),
               testing::Eq("\nfieldprobe error:3:0: integer value has no digits.\n"));
+}
+
+// A user at a terminal types lines into an open pipe: each accepted line must
+// reach the terminal while the checker waits for the next one, not later.
+TEST(InputBlocks, AcceptedLinesReachATerminalBeforeTheNextRead) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const int screen = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(screen, 0);
+  termios mode;
+  ASSERT_EQ(tcgetattr(screen, &mode), 0);
+  cfmakeraw(&mode);  // the bytes as written, no newline translation
+  ASSERT_EQ(tcsetattr(screen, TCSANOW, &mode), 0);
+  int keyboard[2];
+  ASSERT_EQ(pipe(keyboard), 0);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(keyboard[0], 0);
+    close(keyboard[1]);
+    dup2(screen, 1);
+    freopen(nullptr, "w", stdout);  // line buffered again, as on a terminal
+    alarm(20);
+    char *argv[] = {(char *)"fieldprobe", (char *)"d", (char *)"f2", nullptr};
+    _exit(fieldprobe_main(3, argv));
+  }
+  close(keyboard[0]);
+  close(screen);
+
+  // Returns the bytes that arrive on the terminal within a few seconds, up to
+  // the length of expected.
+  auto shown = [&](const std::string &expected) {
+    std::string got;
+    while (got.size() < expected.size()) {
+      pollfd ready = {terminal, POLLIN, 0};
+      if (poll(&ready, 1, 5000) <= 0)
+        break;
+      char bytes[256];
+      const ssize_t n = read(terminal, bytes, sizeof bytes);
+      if (n <= 0)
+        break;
+      got.append(bytes, (size_t)n);
+    }
+    return got;
+  };
+  for (const std::string line : {"1 2.50\n", "-7\t0.01\n", "\n", "33 1.00\n"}) {
+    ASSERT_EQ(write(keyboard[1], line.data(), line.size()), (ssize_t)line.size());
+    EXPECT_EQ(shown(line), line);
+  }
+  close(keyboard[1]);
+  int status;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  close(terminal);
 }
