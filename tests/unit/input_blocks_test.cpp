@@ -196,8 +196,16 @@ TEST(InputBlocks, RandomInputsGiveTheSameRunAtEveryBlockSize) {
       words.push_back(spec_words[random() % (sizeof spec_words / sizeof spec_words[0])]);
     std::string input;
     const size_t length = random() % 200;
-    for (size_t i = 0; i < length; i++)
-      input += alphabet[random() % alphabet.size()];
+    if (round % 2 == 0) {
+      for (size_t i = 0; i < length; i++)
+        input += alphabet[random() % alphabet.size()];
+    } else {  // whole numbers and their pieces, in every shape a scan can take
+      const char *const pieces[] = {"12", "0", "007", "9", ".", "5.", ".25", "-", "+", "e",
+                                    "E", "e-", "1.5e3", "40e-2", "-0", "+3", " ", " ", "\t",
+                                    "\n", "\n", "\r\n", "x", "123456789012"};
+      while (input.size() < length % 24)  // short: some of these runs pass
+        input += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    }
     const run_result reference = run_fieldprobe(words, input, input_block_capacity);
     failed_runs += reference.status != 0;
     for (size_t block : block_sizes)
