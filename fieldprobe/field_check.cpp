@@ -285,7 +285,7 @@ static size_t digits_at(const unsigned char *next) {
   return (size_t)(at - next);
 }
 
-static size_t nonwhitespace_at(const unsigned char *next) {
+static inline __attribute__((always_inline)) size_t nonwhitespace_at(const unsigned char *next) {
   const unsigned char *at = next;
   size_t run;
   do {
@@ -341,16 +341,17 @@ static void scan_integer(FILE *in, bool *negative, bool *digit_seen, bool *nonze
   *nonzero = nonzero_digits != 0;
 }
 
-// The scan of an integer field that ends before input_end: fills the three
+// The scan of an integer field at from that ends before end: fills the three
 // results and returns where the field ends, or returns null.
-static const unsigned char *scan_plain_integer(bool *negative, bool *digit_seen, bool *nonzero) {
-  const unsigned char *at = input_next;
+static inline __attribute__((always_inline)) const unsigned char *scan_plain_integer(const unsigned char *from, const unsigned char *end,
+                                               bool *negative, bool *digit_seen, bool *nonzero) {
+  const unsigned char *at = from;
   *negative = *at == '-';
   if (*at == '+' || *at == '-')
     at++;
   const unsigned char *digits = at;
   at += digits_at(at);
-  if (at >= input_end)
+  if (at >= end)
     return nullptr;
   *digit_seen = at > digits;
   *nonzero = false;
@@ -363,30 +364,49 @@ static const unsigned char *scan_plain_integer(bool *negative, bool *digit_seen,
   return at;
 }
 
+// The integer tests in their order: the first that the field fails.
+enum integer_outcome { integer_passes, no_digits, negative_refused, positive_refused, zero_refused };
+
+static inline __attribute__((always_inline)) integer_outcome test_integer(field_kind kind, bool negative, bool digit_seen, bool nonzero) {
+  if (!digit_seen)
+    return no_digits;
+  // -0 is not negative for u, and +0 not positive for n; U and N take neither.
+  if (negative && (kind == kind_positive || (kind == kind_nonnegative && nonzero)))
+    return negative_refused;
+  if (!negative && (kind == kind_negative || (kind == kind_nonpositive && nonzero)))
+    return positive_refused;
+  if ((kind == kind_negative || kind == kind_positive) && !nonzero)
+    return zero_refused;
+  return integer_passes;
+}
+
 void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
   bool negative = false;
   bool digit_seen = false;
   bool nonzero = false;
-  const unsigned char *stop = scan_plain_integer(&negative, &digit_seen, &nonzero);
+  const unsigned char *stop =
+      scan_plain_integer(input_next, input_end, &negative, &digit_seen, &nonzero);
   if (stop)
     input_next = stop;
   else
     scan_integer(in, &negative, &digit_seen, &nonzero);
 
-  const field_kind kind = spec->kind;
-  if (!digit_seen)
+  switch (test_integer(spec->kind, negative, digit_seen, nonzero)) {
+  case integer_passes:
+    return;
+  case no_digits:
     fail_input(in, "\nfieldprobe error:%lu:%lu: integer value has no digits.\n", line,
                current_column());
-  // -0 is not negative for u, and +0 not positive for n; U and N take neither.
-  if (negative && (kind == kind_positive || (kind == kind_nonnegative && nonzero)))
+  case negative_refused:
     fail_input(in, "\nfieldprobe error:%lu:%lu: negative integer value not allowed by spec.\n",
                line, current_column());
-  if (!negative && (kind == kind_negative || (kind == kind_nonpositive && nonzero)))
+  case positive_refused:
     fail_input(in, "\nfieldprobe error:%lu:%lu: negative or non-positive value expected by spec.\n",
                line, current_column());
-  if ((kind == kind_negative || kind == kind_positive) && !nonzero)
+  case zero_refused:
     fail_input(in, "\nfieldprobe error:%lu:%lu: non-zero value expected by spec.\n", line,
                current_column());
+  }
 }
 
 // Returns count + more, stopping at the largest int32_t.
@@ -427,14 +447,15 @@ struct real_scan {
   bool exponent_negative;
 };
 
-// The scan of a real field in its common shapes, ended by whitespace before
-// input_end: an optional sign, digits, a point and digits, an exponent mark
+// The scan of a real field at from in its common shapes, ended by whitespace
+// before end: an optional sign, digits, a point and digits, an exponent mark
 // with an optional sign and digits. Fills scan and returns where the field
-// ends, or returns null, having found another shape or the end of the block,
-// for the general scan to take over. (It may read past input_end, up to the
-// end of the data, only to find that.)
-static const unsigned char *scan_plain_real(real_scan *scan) {
-  const unsigned char *at = input_next;
+// ends, or returns null, having found another shape or end, for the general
+// scan to take over. (It may read past end, up to the end of the data, only
+// to find that.)
+static inline __attribute__((always_inline)) const unsigned char *scan_plain_real(const unsigned char *from, const unsigned char *end,
+                                            real_scan *scan) {
+  const unsigned char *at = from;
   if (*at == '+' || *at == '-')
     at++;
   const unsigned char *mantissa = at;
@@ -467,7 +488,7 @@ static const unsigned char *scan_plain_real(real_scan *scan) {
     }
     at += exponent_digits;
   }
-  if (at >= input_end || !is_whitespace(*at))
+  if (at >= end || !is_whitespace(*at))
     return nullptr;
 
   // Leading zeros, the point skipped, do not count as significant.
@@ -542,60 +563,128 @@ static void scan_real(FILE *in, real_scan *scan) {
   input_next = next;
 }
 
+// The real tests in their order: the first that the field fails.
+enum real_outcome {
+  real_passes,
+  not_fixed,
+  fixed_without_digits,
+  not_scientific,
+  exponent_without_digits,
+  precision_differs,
+  significance_differs,
+};
+
+// Tests scan against spec; sets *precision to the digits after the point once
+// the value is written out in fixed notation.
+static inline __attribute__((always_inline)) real_outcome test_real(const field_spec *spec, const real_scan *scan, int32_t *precision) {
+  if (spec->kind == kind_fixed) {
+    if (!scan->point_seen || scan->exponent_seen)
+      return not_fixed;
+    if (!scan->part_has_digits)
+      return fixed_without_digits;
+  } else if (spec->kind == kind_scientific) {
+    if (!scan->exponent_seen || scan->point_seen)
+      return not_scientific;
+    if (!scan->part_has_digits)
+      return exponent_without_digits;
+  }
+
+  int64_t places = scan->decimals;
+  if (scan->exponent_seen) {
+    const int64_t exponent =
+        scan->exponent_negative ? -(int64_t)scan->exponent_value : scan->exponent_value;
+    places = scan->decimals - exponent;
+    if (places < 0)
+      places = 0;
+    if (places > INT32_MAX)
+      places = INT32_MAX;
+  }
+  *precision = (int32_t)places;
+  if (!meets(*precision, spec->precision))
+    return precision_differs;
+
+  // A value whose mantissa digits are all 0 has no significant digits to test.
+  if (scan->zeros != real_scan::only_zeros && !meets(scan->significant, spec->significant_digits))
+    return significance_differs;
+  return real_passes;
+}
+
 void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
   real_scan scan = {};
-  const unsigned char *stop = scan_plain_real(&scan);
+  const unsigned char *stop = scan_plain_real(input_next, input_end, &scan);
   if (stop) {
     input_next = stop;
   } else {
     scan = {};
     scan_real(in, &scan);
   }
-  const bool point_seen = scan.point_seen;
-  const bool exponent_seen = scan.exponent_seen;
-  const bool part_has_digits = scan.part_has_digits;
-  const int32_t decimals = scan.decimals;
-  const int32_t significant = scan.significant;
-  const int32_t exponent_value = scan.exponent_value;
-  const bool exponent_negative = scan.exponent_negative;
 
-  if (spec->kind == kind_fixed) {
-    if (!point_seen || exponent_seen)
-      fail_input(in, "\nfieldprobe error:%lu:%lu: field is not in fixed decimal format.\n", line,
-                 current_column());
-    if (!part_has_digits)
-      fail_input(in, "\nfieldprobe error:%lu:%lu: fixed decimal field has no digits.\n", line,
-                 current_column());
-  } else if (spec->kind == kind_scientific) {
-    if (!exponent_seen || point_seen)
-      fail_input(in, "\nfieldprobe error:%lu:%lu: field is not in scientific notation format.\n",
-                 line, current_column());
-    if (!part_has_digits)
-      fail_input(in,
-                 "\nfieldprobe error:%lu:%lu: scientific notation field has no exponent digits.\n",
-                 line, current_column());
-  }
-
-  // Digits after the point once the value is written out in fixed notation.
-  int64_t places = decimals;
-  if (exponent_seen) {
-    const int64_t exponent = exponent_negative ? -(int64_t)exponent_value : exponent_value;
-    places = decimals - exponent;
-    if (places < 0)
-      places = 0;
-    if (places > INT32_MAX)
-      places = INT32_MAX;
-  }
-  const int32_t precision = (int32_t)places;
-  if (!meets(precision, spec->precision))
+  int32_t precision = 0;
+  switch (test_real(spec, &scan, &precision)) {
+  case real_passes:
+    return;
+  case not_fixed:
+    fail_input(in, "\nfieldprobe error:%lu:%lu: field is not in fixed decimal format.\n", line,
+               current_column());
+  case fixed_without_digits:
+    fail_input(in, "\nfieldprobe error:%lu:%lu: fixed decimal field has no digits.\n", line,
+               current_column());
+  case not_scientific:
+    fail_input(in, "\nfieldprobe error:%lu:%lu: field is not in scientific notation format.\n",
+               line, current_column());
+  case exponent_without_digits:
+    fail_input(in, "\nfieldprobe error:%lu:%lu: scientific notation field has no exponent digits.\n",
+               line, current_column());
+  case precision_differs:
     fail_input(in, "\nfieldprobe error:%lu:%lu: value has precision of %d, requires %s%lld.\n",
                line, current_column(), precision, bound_text(spec->precision),
                count_of(spec->precision));
-
-  // A value whose mantissa digits are all 0 has no significant digits to test.
-  if (scan.zeros != real_scan::only_zeros && !meets(significant, spec->significant_digits))
-    fail_input(in,
-               "\nfieldprobe error:%lu:%lu: value has %d significant digits, requires %s%lld.\n",
-               line, current_column(), significant, bound_text(spec->significant_digits),
+  case significance_differs:
+    fail_input(in, "\nfieldprobe error:%lu:%lu: value has %d significant digits, requires %s%lld.\n",
+               line, current_column(), scan.significant, bound_text(spec->significant_digits),
                count_of(spec->significant_digits));
+  }
+}
+
+const unsigned char *line_passes(const field_spec *specs, int count, const unsigned char *from,
+                                const unsigned char *end) {
+  const unsigned char *at = from;
+  while (at < end && *at != '\n' && is_whitespace(*at))
+    at++;
+  if (at >= end || *at == '\n')
+    return nullptr;  // an empty or blank line, or the end of the block
+  for (int field = 0;;) {
+    // A field, ended by a whitespace byte before end.
+    const field_spec *spec = &specs[field++];
+    if (spec->kind == kind_skip) {
+      at += nonwhitespace_at(at);
+      if (at >= end)
+        return nullptr;
+    } else if (spec->kind <= kind_scientific) {
+      real_scan scan = {};
+      int32_t precision;
+      at = scan_plain_real(at, end, &scan);
+      if (!at || test_real(spec, &scan, &precision) != real_passes)
+        return nullptr;
+    } else {
+      bool negative = false, digit_seen = false, nonzero = false;
+      at = scan_plain_integer(at, end, &negative, &digit_seen, &nonzero);
+      if (!at || !is_whitespace(*at) ||
+          test_integer(spec->kind, negative, digit_seen, nonzero) != integer_passes)
+        return nullptr;
+    }
+    // The whitespace up to the next field or the newline.
+    while (*at != '\n') {
+      at++;
+      if (at >= end)
+        return nullptr;
+      if (!is_whitespace(*at)) {
+        if (field == count)
+          return nullptr;  // a field more than the specs
+        break;
+      }
+    }
+    if (*at == '\n')
+      return field == count ? at + 1 : nullptr;
+  }
 }

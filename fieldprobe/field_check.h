@@ -127,6 +127,13 @@ void check_integer_field(const field_spec *spec, unsigned long line, FILE *in);
 // requirements of spec.
 void check_real_field(const field_spec *spec, unsigned long line, FILE *in);
 
+// Checks the line at from if it lies wholly before end and its fields are in
+// their common shapes: returns the byte after its newline when it passes, or
+// null when it fails or only the readers above can tell. Reads nothing and
+// records nothing.
+const unsigned char *line_passes(const field_spec *specs, int count, const unsigned char *from,
+                                const unsigned char *end);
+
 // Whitespace in the "C" locale, which fieldprobe never leaves: what isspace()
 // takes there.
 inline bool is_whitespace(int c) {

@@ -43,6 +43,13 @@ static void check_lines(const field_spec *specs, char *const *words, int count, 
         fail_input(in, "\nfieldprobe error: field %d (%s) not found on line %lu\n", field + 1,
                    words[field], line);
       line++;
+      // The whole lines that follow in the block and certainly pass are
+      // accepted at once; the first other one is read byte by byte.
+      for (const unsigned char *after; (after = line_passes(specs, count, next, end));) {
+        next = after;
+        line++;
+      }
+      input_next = next;
       flush_line(out);
       if (ferror_unlocked(out))
         exit_write_error();
