@@ -29,9 +29,10 @@ static int table_file() {
   std::string text;
   for (unsigned long row = 1; text.size() < table_bytes; row++) {
     char line[160];
-    snprintf(line, sizeof line, "%ld %lu %.3f %luE%ld cell%lu %.4f\n", (long)(row * 7919 % 2000001) - 1000000,
-             row % 100000 + 1, (double)(row % 65536) - 32768.5, row % 90 + 10, (long)(row % 41) - 20,
-             row % 4096, (double)(row % 10000) / 10000);
+    snprintf(line, sizeof line, "%ld %lu %.3f %luE%ld cell%lu %.4f\n",
+             (long)(row * 7919 % 2000001) - 1000000, row % 100000 + 1,
+             (double)(row % 65536) - 32768.5, row % 90 + 10, (long)(row % 41) - 20, row % 4096,
+             (double)(row % 10000) / 10000);
     text += line;
   }
   fd = memfd_create("checker-bench", 0);

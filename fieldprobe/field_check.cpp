@@ -5,6 +5,11 @@
 // holds a long line back (refill then aborts as pushing the next byte would).
 // The checkers' counts (decimals, significant digits, the exponent's value) are
 // signed 32-bit and stop at 2^31 - 1 instead of overflowing.
+// Two ways through a line: line_passes() takes whole lines of the block whose
+// fields are in their common shapes at once; any other line, and any line that
+// fails, goes through read_char() and the field readers, whose scans try the
+// common shapes first and fall back to byte-by-byte scans across refills. The
+// messages and contexts come only from the second way.
 #include "field_check.h"
 
 #include <errno.h>
@@ -285,7 +290,7 @@ static size_t digits_at(const unsigned char *next) {
   return (size_t)(at - next);
 }
 
-static inline __attribute__((always_inline)) size_t nonwhitespace_at(const unsigned char *next) {
+[[gnu::always_inline]] static inline size_t nonwhitespace_at(const unsigned char *next) {
   const unsigned char *at = next;
   size_t run;
   do {
@@ -343,8 +348,9 @@ static void scan_integer(FILE *in, bool *negative, bool *digit_seen, bool *nonze
 
 // The scan of an integer field at from that ends before end: fills the three
 // results and returns where the field ends, or returns null.
-static inline __attribute__((always_inline)) const unsigned char *scan_plain_integer(const unsigned char *from, const unsigned char *end,
-                                               bool *negative, bool *digit_seen, bool *nonzero) {
+[[gnu::always_inline]] static inline const unsigned char *
+scan_plain_integer(const unsigned char *from, const unsigned char *end, bool *negative,
+                   bool *digit_seen, bool *nonzero) {
   const unsigned char *at = from;
   *negative = *at == '-';
   if (*at == '+' || *at == '-')
@@ -365,9 +371,16 @@ static inline __attribute__((always_inline)) const unsigned char *scan_plain_int
 }
 
 // The integer tests in their order: the first that the field fails.
-enum integer_outcome { integer_passes, no_digits, negative_refused, positive_refused, zero_refused };
+enum integer_outcome {
+  integer_passes,
+  no_digits,
+  negative_refused,
+  positive_refused,
+  zero_refused,
+};
 
-static inline __attribute__((always_inline)) integer_outcome test_integer(field_kind kind, bool negative, bool digit_seen, bool nonzero) {
+[[gnu::always_inline]] static inline integer_outcome test_integer(field_kind kind, bool negative,
+                                                                  bool digit_seen, bool nonzero) {
   if (!digit_seen)
     return no_digits;
   // -0 is not negative for u, and +0 not positive for n; U and N take neither.
@@ -453,8 +466,8 @@ struct real_scan {
 // ends, or returns null, having found another shape or end, for the general
 // scan to take over. (It may read past end, up to the end of the data, only
 // to find that.)
-static inline __attribute__((always_inline)) const unsigned char *scan_plain_real(const unsigned char *from, const unsigned char *end,
-                                            real_scan *scan) {
+[[gnu::always_inline]] static inline const unsigned char *
+scan_plain_real(const unsigned char *from, const unsigned char *end, real_scan *scan) {
   const unsigned char *at = from;
   if (*at == '+' || *at == '-')
     at++;
@@ -576,7 +589,9 @@ enum real_outcome {
 
 // Tests scan against spec; sets *precision to the digits after the point once
 // the value is written out in fixed notation.
-static inline __attribute__((always_inline)) real_outcome test_real(const field_spec *spec, const real_scan *scan, int32_t *precision) {
+[[gnu::always_inline]] static inline real_outcome test_real(const field_spec *spec,
+                                                            const real_scan *scan,
+                                                            int32_t *precision) {
   if (spec->kind == kind_fixed) {
     if (!scan->point_seen || scan->exponent_seen)
       return not_fixed;
@@ -633,14 +648,16 @@ void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
     fail_input(in, "\nfieldprobe error:%lu:%lu: field is not in scientific notation format.\n",
                line, current_column());
   case exponent_without_digits:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: scientific notation field has no exponent digits.\n",
+    fail_input(in,
+               "\nfieldprobe error:%lu:%lu: scientific notation field has no exponent digits.\n",
                line, current_column());
   case precision_differs:
     fail_input(in, "\nfieldprobe error:%lu:%lu: value has precision of %d, requires %s%lld.\n",
                line, current_column(), precision, bound_text(spec->precision),
                count_of(spec->precision));
   case significance_differs:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: value has %d significant digits, requires %s%lld.\n",
+    fail_input(in,
+               "\nfieldprobe error:%lu:%lu: value has %d significant digits, requires %s%lld.\n",
                line, current_column(), scan.significant, bound_text(spec->significant_digits),
                count_of(spec->significant_digits));
   }
