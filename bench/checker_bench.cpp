@@ -21,7 +21,7 @@ int fieldprobe_main(int argc, char **argv);
 
 static const size_t table_bytes = 16 << 20;
 
-// A table like the benchmark's: d U F3 S2 * f2+.
+// A table like the benchmark's: d U f3 S2 * f2+.
 static int table_file() {
   static int fd = -1;
   if (fd >= 0)
@@ -115,7 +115,7 @@ static void BM_fieldprobe_run(benchmark::State &state) {
   dup2(null, 1);
   over_table(state, [](FILE *in) {
     dup2(fileno(in), 0);
-    char *argv[] = {(char *)"fieldprobe", (char *)"d",   (char *)"U",   (char *)"F3",
+    char *argv[] = {(char *)"fieldprobe", (char *)"d",   (char *)"U",   (char *)"f3",
                     (char *)"S2",         (char *)"*",   (char *)"f2+", nullptr};
     if (fieldprobe_main(7, argv) != 0)
       abort();

@@ -7,15 +7,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 bench_peer table peers/table.c
 bytes=300000000
 [ -n "${BENCH_QUICK:-}" ] && bytes=30000000
-table=$bench_cache/table-$bytes.txt
-[ -s "$table" ] || "$bench_peers/table" "$bytes" >"$table"
-small=$bench_cache/table-100000.txt
-[ -s "$small" ] || "$bench_peers/table" 100000 >"$small"
+table=$(bench_input table "$bytes")
+small=$(bench_input table 100000)
 
 fp=$bench_bin/fieldprobe
-specs="d U F3 S2 '*' f2+"
+specs="d U f3 S2 '*' f2+"
 # The same rules for the forms the table holds: d any integer, U one above 0,
-# F3 exactly three decimals, S2 two significant digits and an exponent, no
+# f3 exactly three decimals, S2 two significant digits and an exponent, no
 # point, a name skipped, f2+ at least two decimals. Empty lines pass; a failing
 # line ends the run with status 1, as the checker does.
 awk_peer="mawk 'NF == 0 { print; next }

@@ -13,13 +13,26 @@ mkdir -p "$bench_cache" "$bench_peers"
 bench_rounds=${BENCH_ROUNDS:-5}
 
 # bench_peer NAME SOURCE [LIBS...] - compiles bench/SOURCE (C) to the peer NAME
-# unless it is up to date; prints nothing.
+# unless it is newer than the source and the headers of bench/peers; prints
+# nothing.
 bench_peer() {
   local name=$1 source=$bench_root/bench/$2
   shift 2
-  if [ ! "$bench_peers/$name" -nt "$source" ]; then
+  local header
+  for header in "$source" "$bench_root"/bench/peers/*.h; do
+    [ "$bench_peers/$name" -nt "$header" ] || rm -f "$bench_peers/$name"
+  done
+  if [ ! -e "$bench_peers/$name" ]; then
     gcc -O2 -o "$bench_peers/$name" "$source" "$@" -lm
   fi
+}
+
+# bench_input GENERATOR BYTES - prints the path of the cached input that the
+# peer GENERATOR (built by bench_peer) writes for BYTES, making it if missing.
+bench_input() {
+  local path=$bench_cache/$1-$2.txt
+  [ -s "$path" ] || "$bench_peers/$1" "$2" >"$path"
+  echo "$path"
 }
 
 # bench_seconds COMMAND - runs COMMAND with bash and prints its wall time.

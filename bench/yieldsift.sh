@@ -6,10 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 bench_peer simlog peers/simlog.c
 bytes=300000000
 [ -n "${BENCH_QUICK:-}" ] && bytes=30000000
-log=$bench_cache/simlog-$bytes.txt
-[ -s "$log" ] || "$bench_peers/simlog" "$bytes" >"$log"
-small=$bench_cache/simlog-100000.txt
-[ -s "$small" ] || "$bench_peers/simlog" 100000 >"$small"
+log=$(bench_input simlog "$bytes")
+small=$(bench_input simlog 100000)
 
 ys=$bench_bin/yieldsift
 # The extractor's number rule: an exponent only after a point.

@@ -277,27 +277,27 @@ static size_t digit_run(const unsigned char *next, const unsigned char *end, uin
   return run < left ? run : left;
 }
 
-// The lengths of the runs at next of digits and of non-whitespace bytes. No
-// bound: they stop by the end of the data, at the blanks after it, so they may
-// pass input_end where the line record's limit holds it back.
-static size_t digits_at(const unsigned char *next) {
+// The length of the run at next of the bytes that marks() leaves unmarked. No
+// bound: the runs of digits and of non-whitespace bytes stop by the end of the
+// data, at the blanks after it, so they may pass input_end where the line
+// record's limit holds it back.
+[[gnu::always_inline]] static inline size_t run_at(const unsigned char *next,
+                                                   uint64_t (*marks)(uint64_t)) {
   const unsigned char *at = next;
   size_t run;
   do {
-    run = bytes_before(nondigit_bytes(load_word(at)));
+    run = bytes_before(marks(load_word(at)));
     at += run;
   } while (run == 8);
   return (size_t)(at - next);
 }
 
+static size_t digits_at(const unsigned char *next) {
+  return run_at(next, nondigit_bytes);
+}
+
 [[gnu::always_inline]] static inline size_t nonwhitespace_at(const unsigned char *next) {
-  const unsigned char *at = next;
-  size_t run;
-  do {
-    run = bytes_before(whitespace_bytes(load_word(at)));
-    at += run;
-  } while (run == 8);
-  return (size_t)(at - next);
+  return run_at(next, whitespace_bytes);
 }
 
 void skip_field(FILE *in) {

@@ -7,14 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-static unsigned long long state = 88172645463325252ULL;
-
-static unsigned next(void) {
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  return (unsigned)(state >> 32);
-}
+#include "next.h"
 
 int main(int argc, char **argv) {
   if (argc != 2)
