@@ -349,7 +349,8 @@ TEST(InputBlocksDeathTest, AnOpenPipeIsCheckedAsItsBytesArrive) {
 // reach the terminal while the checker waits for the next one, not later.
 TEST(InputBlocks, AcceptedLinesReachATerminalBeforeTheNextRead) {
   const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+  if (terminal < 0)
+    GTEST_SKIP() << "no pseudo-terminal on this machine: " << strerror(errno);
   ASSERT_EQ(grantpt(terminal), 0);
   ASSERT_EQ(unlockpt(terminal), 0);
   const int screen = open(ptsname(terminal), O_RDWR | O_NOCTTY);
