@@ -53,36 +53,29 @@ template <typename Body> static void over_table(benchmark::State &state, Body bo
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)lseek(fd, 0, SEEK_END));
 }
 
-// Every third byte pushed back and read again, as the field scans do at their ends.
-static void BM_getc_ungetc(benchmark::State &state) {
-  over_table(state, [](FILE *in) {
-    unsigned long sum = 0;
-    int c;
-    for (unsigned long i = 0; (c = getc(in)) != EOF; i++) {
-      if (i % 3 == 0) {
-        ungetc(c, in);
-        c = getc(in);
-      }
-      sum += (unsigned)c;
+// Reads every byte of in with get, every third one pushed back with ungetc()
+// and read again, as the field scans do at their ends.
+template <typename Get> static void read_with_push_backs(FILE *in, Get get) {
+  unsigned long sum = 0;
+  int c;
+  for (unsigned long i = 0; (c = get(in)) != EOF; i++) {
+    if (i % 3 == 0) {
+      ungetc(c, in);
+      c = get(in);
     }
-    benchmark::DoNotOptimize(sum);
-  });
+    sum += (unsigned)c;
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
+static void BM_getc_ungetc(benchmark::State &state) {
+  over_table(state, [](FILE *in) { read_with_push_backs(in, [](FILE *f) { return getc(f); }); });
 }
 BENCHMARK(BM_getc_ungetc);
 
 static void BM_getc_unlocked_ungetc(benchmark::State &state) {
-  over_table(state, [](FILE *in) {
-    unsigned long sum = 0;
-    int c;
-    for (unsigned long i = 0; (c = getc_unlocked(in)) != EOF; i++) {
-      if (i % 3 == 0) {
-        ungetc(c, in);
-        c = getc_unlocked(in);
-      }
-      sum += (unsigned)c;
-    }
-    benchmark::DoNotOptimize(sum);
-  });
+  over_table(state,
+             [](FILE *in) { read_with_push_backs(in, [](FILE *f) { return getc_unlocked(f); }); });
 }
 BENCHMARK(BM_getc_unlocked_ungetc);
 

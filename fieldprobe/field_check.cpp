@@ -587,17 +587,17 @@ enum real_outcome {
   significance_differs,
 };
 
-// Tests scan against spec; sets *precision to the digits after the point once
-// the value is written out in fixed notation.
-[[gnu::always_inline]] static inline real_outcome test_real(const field_spec *spec,
+// Tests scan against the field's format; sets *precision to the digits after
+// the point once the value is written out in fixed notation.
+[[gnu::always_inline]] static inline real_outcome test_real(const field_spec *format,
                                                             const real_scan *scan,
                                                             int32_t *precision) {
-  if (spec->kind == kind_fixed) {
+  if (format->kind == kind_fixed) {
     if (!scan->point_seen || scan->exponent_seen)
       return not_fixed;
     if (!scan->part_has_digits)
       return fixed_without_digits;
-  } else if (spec->kind == kind_scientific) {
+  } else if (format->kind == kind_scientific) {
     if (!scan->exponent_seen || scan->point_seen)
       return not_scientific;
     if (!scan->part_has_digits)
@@ -615,16 +615,17 @@ enum real_outcome {
       places = INT32_MAX;
   }
   *precision = (int32_t)places;
-  if (!meets(*precision, spec->precision))
+  if (!meets(*precision, format->precision))
     return precision_differs;
 
   // A value whose mantissa digits are all 0 has no significant digits to test.
-  if (scan->zeros != real_scan::only_zeros && !meets(scan->significant, spec->significant_digits))
+  if (scan->zeros != real_scan::only_zeros &&
+      !meets(scan->significant, format->significant_digits))
     return significance_differs;
   return real_passes;
 }
 
-void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
+void check_real_field(const field_spec *format, unsigned long line, FILE *in) {
   real_scan scan = {};
   const unsigned char *stop = scan_plain_real(input_next, input_end, &scan);
   if (stop) {
@@ -635,7 +636,7 @@ void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
   }
 
   int32_t precision = 0;
-  switch (test_real(spec, &scan, &precision)) {
+  switch (test_real(format, &scan, &precision)) {
   case real_passes:
     return;
   case not_fixed:
@@ -653,13 +654,13 @@ void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
                line, current_column());
   case precision_differs:
     fail_input(in, "\nfieldprobe error:%lu:%lu: value has precision of %d, requires %s%lld.\n",
-               line, current_column(), precision, bound_text(spec->precision),
-               count_of(spec->precision));
+               line, current_column(), precision, bound_text(format->precision),
+               count_of(format->precision));
   case significance_differs:
     fail_input(in,
                "\nfieldprobe error:%lu:%lu: value has %d significant digits, requires %s%lld.\n",
-               line, current_column(), scan.significant, bound_text(spec->significant_digits),
-               count_of(spec->significant_digits));
+               line, current_column(), scan.significant, bound_text(format->significant_digits),
+               count_of(format->significant_digits));
   }
 }
 
@@ -672,22 +673,22 @@ const unsigned char *line_passes(const field_spec *specs, int count, const unsig
     return nullptr;  // an empty or blank line, or the end of the block
   for (int field = 0;;) {
     // A field, ended by a whitespace byte before end.
-    const field_spec *spec = &specs[field++];
-    if (spec->kind == kind_skip) {
+    const field_spec *format = &specs[field++];
+    if (format->kind == kind_skip) {
       at += nonwhitespace_at(at);
       if (at >= end)
         return nullptr;
-    } else if (spec->kind <= kind_scientific) {
+    } else if (format->kind <= kind_scientific) {
       real_scan scan = {};
       int32_t precision;
       at = scan_plain_real(at, end, &scan);
-      if (!at || test_real(spec, &scan, &precision) != real_passes)
+      if (!at || test_real(format, &scan, &precision) != real_passes)
         return nullptr;
     } else {
       bool negative = false, digit_seen = false, nonzero = false;
       at = scan_plain_integer(at, end, &negative, &digit_seen, &nonzero);
       if (!at || !is_whitespace(*at) ||
-          test_integer(spec->kind, negative, digit_seen, nonzero) != integer_passes)
+          test_integer(format->kind, negative, digit_seen, nonzero) != integer_passes)
         return nullptr;
     }
     // The whitespace up to the next field or the newline.
