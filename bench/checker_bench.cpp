@@ -2,7 +2,7 @@
 // six-column table held in a memory file (so no disk is timed): a locked
 // getc()/ungetc() loop over every byte, the same unlocked, the input layer's
 // read_char()/unread_char(), and whole runs of fieldprobe (its main renamed)
-// with the table's specs, output to /dev/null. The byte rate is the one to
+// with the table's format words, output to /dev/null. The byte rate is the one to
 // compare.
 #include <fcntl.h>
 #include <stdio.h>

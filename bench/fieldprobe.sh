@@ -11,7 +11,7 @@ table=$(bench_input table "$bytes")
 small=$(bench_input table 100000)
 
 fp=$bench_bin/fieldprobe
-specs="d U f3 S2 '*' f2+"
+formats="d U f3 S2 '*' f2+"
 # The same rules for the forms the table holds: d any integer, U one above 0,
 # f3 exactly three decimals, S2 two significant digits and an exponent, no
 # point, a name skipped, f2+ at least two decimals. Empty lines pass; a failing
@@ -22,6 +22,6 @@ awk_peer="mawk 'NF == 0 { print; next }
   \$6 !~ /^[-+]?[0-9]*\\.[0-9][0-9]+\$/ { print \"line \" NR \" fails\" >\"/dev/stderr\"; exit 1 }
   { print }'"
 
-bench_same "fieldprobe" "$fp $specs <$small" "$awk_peer <$small"
-bench_compare "fieldprobe $specs on a $((bytes / 1000000)) MB table vs mawk" 0.15 \
-  "$fp $specs <$table >/dev/null" "$awk_peer <$table >/dev/null"
+bench_same "fieldprobe" "$fp $formats <$small" "$awk_peer <$small"
+bench_compare "fieldprobe $formats on a $((bytes / 1000000)) MB table vs mawk" 0.15 \
+  "$fp $formats <$table >/dev/null" "$awk_peer <$table >/dev/null"

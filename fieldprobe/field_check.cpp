@@ -24,11 +24,12 @@
 
 vector line_record;
 
-// Eight bytes more than a block: the scans load eight bytes at a time from any
-// place up to the end of the data, and mask off what lies beyond. Eight blanks
-// follow the data of every read, so that a scan's run of digits or of other
-// non-whitespace bytes always stops by the end of the data.
-static unsigned char block[input_block_capacity + 8];
+// Sixteen bytes more than a block: the scans load one or two words of eight
+// bytes from any place up to the end of the data, and mask off or ignore what
+// lies beyond. Eight blanks follow the data of every read, so that a scan's
+// run of digits or of other non-whitespace bytes always stops by the end of
+// the data.
+static unsigned char block[input_block_capacity + 16];
 static size_t block_size = input_block_capacity;
 const unsigned char *input_next = block;
 const unsigned char *input_end = block;
@@ -277,19 +278,35 @@ static size_t digit_run(const unsigned char *next, const unsigned char *end, uin
   return run < left ? run : left;
 }
 
+// The value of the count decimal digits at at, count 1 to 8, computed in one
+// word: the digits moved to its top bytes, then pairs, fours and eights joined.
+static uint32_t digits_value(const unsigned char *at, size_t count) {
+  uint64_t word = (load_word(at) ^ (each_byte * '0')) << (8 * (8 - count));
+  word = word * 10 + (word >> 8);
+  word = ((word & 0x000000ff000000ff) * (100 + (1000000ull << 32)) +
+          ((word >> 16) & 0x000000ff000000ff) * (1 + (10000ull << 32))) >>
+         32;
+  return (uint32_t)word;
+}
+
 // The length of the run at next of the bytes that marks() leaves unmarked. No
 // bound: the runs of digits and of non-whitespace bytes stop by the end of the
 // data, at the blanks after it, so they may pass input_end where the line
 // record's limit holds it back.
+// Runs up to 15 bytes long, the usual ones, are measured without a branch on
+// their length, from two words.
 [[gnu::always_inline]] static inline size_t run_at(const unsigned char *next,
                                                    uint64_t (*marks)(uint64_t)) {
-  const unsigned char *at = next;
-  size_t run;
-  do {
-    run = bytes_before(marks(load_word(at)));
-    at += run;
-  } while (run == 8);
-  return (size_t)(at - next);
+  const size_t first = bytes_before(marks(load_word(next)));
+  const size_t second = bytes_before(marks(load_word(next + 8)));
+  const size_t run = first < 8 ? first : 8 + second;
+  if (run < 16)
+    return run;
+  const unsigned char *at = next + 16;
+  uint64_t bits;
+  while ((bits = marks(load_word(at))) == 0)
+    at += 8;
+  return (size_t)(at - next) + ((size_t)__builtin_ctzll(bits) >> 3);
 }
 
 static size_t digits_at(const unsigned char *next) {
@@ -384,16 +401,17 @@ enum integer_outcome {
   if (!digit_seen)
     return no_digits;
   // -0 is not negative for u, and +0 not positive for n; U and N take neither.
-  if (negative && (kind == kind_positive || (kind == kind_nonnegative && nonzero)))
+  // (The kind first: it is the same at the same place on every line.)
+  if ((kind == kind_positive || (kind == kind_nonnegative && nonzero)) && negative)
     return negative_refused;
-  if (!negative && (kind == kind_negative || (kind == kind_nonpositive && nonzero)))
+  if ((kind == kind_negative || (kind == kind_nonpositive && nonzero)) && !negative)
     return positive_refused;
   if ((kind == kind_negative || kind == kind_positive) && !nonzero)
     return zero_refused;
   return integer_passes;
 }
 
-void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
+void check_integer_field(const field_spec *format, unsigned long line, FILE *in) {
   bool negative = false;
   bool digit_seen = false;
   bool nonzero = false;
@@ -404,7 +422,7 @@ void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
   else
     scan_integer(in, &negative, &digit_seen, &nonzero);
 
-  switch (test_integer(spec->kind, negative, digit_seen, nonzero)) {
+  switch (test_integer(format->kind, negative, digit_seen, nonzero)) {
   case integer_passes:
     return;
   case no_digits:
@@ -486,15 +504,12 @@ scan_plain_real(const unsigned char *from, const unsigned char *end, real_scan *
   if (digits > 0 && (*at == 'e' || *at == 'E')) {
     scan->exponent_seen = true;
     at++;
-    if (*at == '+' || *at == '-')
-      scan->exponent_negative = *at++ == '-';
+    scan->exponent_negative = *at == '-';
+    at += *at == '+' || *at == '-';
     const size_t exponent_digits = digits_at(at);
     scan->part_has_digits = exponent_digits > 0;
-    if (exponent_digits <= 9) {  // below 10^9: no test for the largest int32_t needed
-      int32_t value = 0;
-      for (size_t i = 0; i < exponent_digits; i++)
-        value = value * 10 + (at[i] - '0');
-      scan->exponent_value = value;
+    if (exponent_digits - 1 < 8) {  // 1 to 8 digits: below 2^31, no test needed
+      scan->exponent_value = (int32_t)digits_value(at, exponent_digits);
     } else {
       for (size_t i = 0; i < exponent_digits; i++)
         scan->exponent_value = append_digit(scan->exponent_value, at[i] - '0');
@@ -516,8 +531,9 @@ scan_plain_real(const unsigned char *from, const unsigned char *end, real_scan *
       leading_zeros++;
     }
   }
-  scan->decimals = count_more(0, (ptrdiff_t)fraction_digits);
-  scan->significant = count_more(0, (ptrdiff_t)(digits - leading_zeros));
+  // The whole field lies in the block, so its counts are far below 2^31.
+  scan->decimals = (int32_t)fraction_digits;
+  scan->significant = (int32_t)(digits - leading_zeros);
   scan->zeros = digits == 0 ? real_scan::no_digit
                 : leading_zeros == digits ? real_scan::only_zeros
                                           : real_scan::nonzero;
@@ -606,8 +622,9 @@ enum real_outcome {
 
   int64_t places = scan->decimals;
   if (scan->exponent_seen) {
-    const int64_t exponent =
-        scan->exponent_negative ? -(int64_t)scan->exponent_value : scan->exponent_value;
+    // Negated without a branch when the sign was "-": (v ^ -1) + 1 is -v.
+    const int64_t negative = scan->exponent_negative;
+    const int64_t exponent = ((int64_t)scan->exponent_value ^ -negative) + negative;
     places = scan->decimals - exponent;
     if (places < 0)
       places = 0;
@@ -698,7 +715,7 @@ const unsigned char *line_passes(const field_spec *specs, int count, const unsig
         return nullptr;
       if (!is_whitespace(*at)) {
         if (field == count)
-          return nullptr;  // a field more than the specs
+          return nullptr;  // a field more than the line has formats for
         break;
       }
     }
