@@ -64,8 +64,27 @@ void write_text_double(FILE *out, const void *value) {
 }
 
 void write_text_int(FILE *out, const void *value) {
-  char text[16];
-  char *end = std::to_chars(text, text + sizeof text, *(const int32_t *)value).ptr;
+  // Formatted in place when the longest text ("-2147483648\n") fits, copied
+  // otherwise.
+  const int32_t whole = *(const int32_t *)value;
+  if (char *room = room_for(out, 12)) {
+    if ((uint32_t)whole < 100) {
+      // The usual counts, one or two digits, without a branch on which.
+      const uint32_t tens = (uint32_t)whole / 10, ones = (uint32_t)whole % 10;
+      const bool two = tens > 0;
+      room[0] = (char)('0' + (two ? tens : ones));
+      room[1] = two ? (char)('0' + ones) : '\n';
+      room[2] = '\n';
+      used_room(out, two ? 3 : 2);
+      return;
+    }
+    char *end = std::to_chars(room, room + 11, whole).ptr;
+    *end++ = '\n';
+    used_room(out, (size_t)(end - room));
+    return;
+  }
+  char text[12];
+  char *end = std::to_chars(text, text + 11, whole).ptr;
   *end++ = '\n';
   put_bytes(out, text, (size_t)(end - text));
 }
