@@ -83,6 +83,7 @@ static const distribution *find_distribution(char letter) {
 }
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
   uint64_t count = 65536;
   bool mixin_wanted = false;
 
