@@ -14,6 +14,8 @@ Each case is a list of 'field: value' lines:
                the case's scratch folder (a directory gives a read error)
   stdout-to:   /dev/full, or 'closed-pipe N': a pipe closed after N bytes
   sigpipe:     'ignored' to start the program with SIGPIPE ignored
+  stderr-to:   'stdout' to send standard error into the pipe of standard
+               output, so that 'stdout' holds both streams in the order written
   given NAME:  a file created in the scratch folder before the run
   unwritable:  a folder created in the scratch folder without write access;
                run by root, the program runs as nobody (root writes anywhere)
@@ -179,17 +181,20 @@ def run_case(bin_dir, path, start, fields):
                 out_target = subprocess.PIPE
                 if stdout_to == "/dev/full":
                     out_target = open("/dev/full", "wb")
+                err_target = subprocess.PIPE
+                if fields.get("stderr-to") == "stdout":
+                    err_target = subprocess.STDOUT
                 try:
                     result = subprocess.run(
                         argv, executable=program, cwd=scratch, stdin=stdin_fd,
-                        stdout=out_target, stderr=subprocess.PIPE, timeout=timeout,
+                        stdout=out_target, stderr=err_target, timeout=timeout,
                         preexec_fn=preexec, **user)
                 except subprocess.TimeoutExpired:
                     return [f"{where}: {name}: timed out"]
                 finally:
                     if out_target is not subprocess.PIPE:
                         out_target.close()
-                out, err, code = result.stdout or b"", result.stderr, result.returncode
+                out, err, code = result.stdout or b"", result.stderr or b"", result.returncode
         finally:
             os.close(stdin_fd)
 

@@ -1,4 +1,8 @@
-// fgets_line_loop.cpp - one buffer, fgets(), strlen() and the keyword split.
+// fgets_line_loop.cpp - one buffer, fgets(), and the keyword split.
+// fgets() does not say how many bytes it stored, and strlen() stops at the first
+// NUL of the line. So the buffer is filled with a byte other than NUL before each
+// call: the NUL that fgets() writes after what it stored is then the last NUL in
+// the buffer, and its offset is the number of bytes stored, NULs included.
 #include "fgets_line_loop.h"
 
 #include <errno.h>
@@ -14,14 +18,19 @@ int fgets_line_loop(FILE *in, FILE *out, const line_loop_settings *settings) {
     abort();
   unsigned long line_number = 0;
   int status = 0;
-  while (fgets(buf, (int)size, in) && buf[0] != '\0') {
+  for (;;) {
+    memset(buf, 'z', size);
+    if (!fgets(buf, (int)size, in))
+      break;
     line_number++;
-    size_t len = strlen(buf);
-    if (len == size - 1 && buf[len - 1] != '\n') {
+    size_t stored = (size_t)((const char *)memrchr(buf, '\0', size) - buf);
+    if (stored == size - 1 && buf[stored - 1] != '\n') {
+      fflush(out);
       fprintf(stderr, "error: line %lu too long\n", line_number);
       status = 1;
       break;
     }
+    // The words end at the first NUL: a line that starts with one has none.
     char *keyword = buf + strspn(buf, " \t");
     char *end = keyword + strcspn(keyword, " \t");
     char *rest = end;
@@ -39,13 +48,18 @@ int fgets_line_loop(FILE *in, FILE *out, const line_loop_settings *settings) {
     if (ferror(out))
       break;
   }
+  const int read_errno = errno;  // of a failed fgets()
+  free(buf);
+  bool write_failed = fflush(out) != 0 || ferror(out);
+  int write_errno = errno;
   if (!feof(in) && ferror(in)) {
+    errno = read_errno;
     perror("stdin");
     status = 1;
   }
-  free(buf);
-  if (fflush(out) != 0 || ferror(out)) {
-    fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name, strerror(errno));
+  if (write_failed) {
+    fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,
+            strerror(write_errno));
     status = 1;
   }
   return status;
