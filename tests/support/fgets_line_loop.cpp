@@ -1,8 +1,11 @@
 // fgets_line_loop.cpp - one buffer, fgets(), and the keyword split.
 // fgets() does not say how many bytes it stored, and strlen() stops at the first
-// NUL of the line. So the buffer is filled with a byte other than NUL before each
-// call: the NUL that fgets() writes after what it stored is then the last NUL in
-// the buffer, and its offset is the number of bytes stored, NULs included.
+// NUL of the line. So the buffer holds only newlines before each call (the bytes
+// the last call wrote are set back): fgets() stores no newline but as its last
+// byte, so the first newline in the buffer is either the line's own, with the
+// NUL that fgets() wrote right after it, or the filler right after the NUL that
+// ends a line without one. Either way the count of bytes stored, NULs included,
+// follows at the cost of the line's length.
 #include "fgets_line_loop.h"
 
 #include <errno.h>
@@ -18,12 +21,20 @@ int fgets_line_loop(FILE *in, FILE *out, const line_loop_settings *settings) {
     abort();
   unsigned long line_number = 0;
   int status = 0;
+  memset(buf, '\n', size);
+  size_t stored = 0;
   for (;;) {
-    memset(buf, 'z', size);
+    memset(buf, '\n', stored + 1 < size ? stored + 1 : size);
     if (!fgets(buf, (int)size, in))
       break;
     line_number++;
-    size_t stored = (size_t)((const char *)memrchr(buf, '\0', size) - buf);
+    const char *newline = (const char *)memchr(buf, '\n', size);
+    if (!newline)
+      stored = size - 1;  // size - 1 bytes without a newline: no filler left
+    else if ((size_t)(newline - buf) + 1 < size && newline[1] == '\0')
+      stored = (size_t)(newline - buf) + 1;  // the line's own newline
+    else
+      stored = (size_t)(newline - buf) - 1;  // the filler after the NUL
     if (stored == size - 1 && buf[stored - 1] != '\n') {
       fflush(out);
       fprintf(stderr, "error: line %lu too long\n", line_number);
