@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # queue_replications.sh BIN_DIR - examples/queue/replicate with fixed seeds: 30
 # replications of 20000 customers of an M/M/1 queue (rho 0.8, exact mean wait
-# 4) for each generator. Seeds from replication-seeds, and for gsl-drawseq also
-# -x with distinct names, give a 95% interval that covers the exact value; the
-# seeds i and 2i for arrivals and services make korvel-drawseq's traces
-# correlated, and the interval lies far below the exact value.
-# A row that fieldprobe refuses fails its replication, though tail succeeds.
+# 4) for each generator. Seeds from replication-seeds, and -x with distinct
+# names, give a 95% interval that covers the exact value; the seeds i and 2i for
+# arrivals and services make korvel-drawseq's traces correlated, and the
+# interval lies far below the exact value. A row that fieldprobe refuses fails
+# its replication, although the commands after fieldprobe succeed.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 replicate=$(dirname "${BASH_SOURCE[0]}")/../../examples/queue/replicate
@@ -27,6 +27,7 @@ expect() {
 expect gsl-drawseq tools 0 covered
 expect korvel-drawseq tools 0 covered
 expect gsl-drawseq names 0 covered
+expect korvel-drawseq names 0 covered
 expect korvel-drawseq bad 3 "not covered"
 
 # The bad seeding's mean is the one the correlated traces give, about 2.4.

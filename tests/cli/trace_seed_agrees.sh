@@ -2,9 +2,9 @@
 # trace_seed_agrees.sh BIN_DIR - what trace-seed prints, held against the trace
 # generators themselves: for each name and seed, the trace of the -x command
 # equals the trace of the printed seed without -x; "prompt" runs ask for a
-# seed; "refused" runs stop at "seed > 0"; replication seeds of korvel-drawseq
-# give the traces of the generator's streams (the seed i + 1 trace starts 8367782
-# values after the seed i trace, checked on a short overlap).
+# seed; "refused" runs stop at "seed > 0"; "clock" runs differ a second apart;
+# the trace of korvel-drawseq's replication seed i + 1 starts 8367782 values
+# after the trace of seed i.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 fail=0
@@ -21,9 +21,7 @@ complain() {
 below=("abc 1" "- 7" "r.dat 99" "b2 123456789")
 above=("q1 123456789" "t.dat 7" "./t.dat 7")
 for program in gsl-drawseq korvel-drawseq; do
-  cases=("${below[@]}")
-  [ "$program" = gsl-drawseq ] && cases+=("${above[@]}")
-  for case in "${cases[@]}"; do
+  for case in "${below[@]}" "${above[@]}"; do
     read -r name seed <<<"$case"
     answer=$("$bin/trace-seed" -x "$program" "$name" "$seed")
     [[ $answer == "seed "* ]] || { complain "$program $name $seed: trace-seed says '$answer'"; continue; }
@@ -44,14 +42,22 @@ for case in "- 2147483647" "- 4294967294"; do
     complain "$seed: korvel-drawseq did not ask"
 done
 
-# Refused: the sum is 0, so both programs stop at the check "seed > 0".
-for program in gsl-drawseq korvel-drawseq; do
-  seed=13870221718603444997  # 2^64 less the mix-in of abc
+# Refused: the seed is 0, so both programs stop at the check "seed > 0":
+# 2^64, and for korvel-drawseq 2^63, less the mix-in of abc.
+for case in "gsl-drawseq 13870221718603444997" "korvel-drawseq 4646849681748669189"; do
+  read -r program seed <<<"$case"
   [ "$("$bin/trace-seed" -x "$program" abc "$seed")" = refused ] || complain "$program: no refusal foreseen"
   "$bin/$program" -x -N 1 abc u 0 1 "$seed" 2>err
   status=$?
   { [ "$status" = 2 ] && grep -q 'seed > 0' err; } || complain "$program: status $status, not the check stop"
 done
+
+# The clock: an operand of 2^63 or more, with -x too; runs in different seconds differ.
+[ "$("$bin/trace-seed" -x korvel-drawseq abc 9223372036854775813)" = clock ] || complain "no clock foreseen"
+"$bin/korvel-drawseq" -x -N 5 - u 0 1 9223372036854775813 >first
+sleep 1.1
+"$bin/korvel-drawseq" -x -N 5 - u 0 1 9223372036854775813 >second
+cmp -s first second && complain "korvel-drawseq -x with an operand of 2^63 + 5 did not take the clock"
 
 # Replication seeds of korvel-drawseq: seed 1's trace is seed 0's, 8367782 values on.
 read -r first second < <("$bin/replication-seeds" korvel-drawseq 2 | paste -d ' ' - -)

@@ -155,12 +155,13 @@ TEST(Seeds, SeedRulesOfBothPrograms) {
       {program_korvel, modulus, false, 0, seed_prompt, 0, 0},
       {program_korvel, 2 * modulus, false, 0, seed_prompt, 0, 0},
       {program_korvel, 0, false, 0, seed_refused, 0, 0},
-      {program_korvel, 0 - abc, true, abc, seed_refused, 0, 0},
+      {program_korvel, 0 - abc, true, abc, seed_clock, 0, 0},  // an operand of 2^63 or more
       {program_korvel, top, false, 0, seed_clock, 0, 0},
       {program_korvel, UINT64_MAX, true, abc, seed_clock, 0, 0},  // -1 with -x: the clock
       // With -x a smaller operand keeps its sum below 2^63 by dropping the top bit.
       {program_korvel, top - 1, true, abc, seed_used, abc - 1, (abc - 1) % modulus},
-      {program_korvel, top - abc, true, abc, seed_prompt, 0, 0},  // the sum is 2^63
+      {program_korvel, top - abc, true, abc, seed_refused, 0, 0},  // 2^63, that is 0
+      {program_korvel, 0 - abc, false, abc, seed_clock, 0, 0},      // -x not given
       {program_korvel, top - abc + modulus, true, abc, seed_prompt, 0, 0},
       {program_korvel, top - 1, false, 0, seed_used, top - 1, (top - 1) % modulus},
   };

@@ -13,18 +13,17 @@ static const uint64_t top_bit = (uint64_t)1 << 63;
 
 seed_effect seed_effect_of(seed_program program, uint64_t operand, bool mixin_wanted,
                            uint64_t mixin) {
-  uint64_t sum = operand + (mixin_wanted ? mixin : 0);  // modulo 2^64
-  if (sum == 0)
-    return {seed_refused, 0, 0};
-  if (program == program_gsl)
-    return {seed_used, sum, 0};
-
+  if (!mixin_wanted)
+    mixin = 0;
+  if (program == program_gsl) {
+    uint64_t sum = operand + mixin;  // modulo 2^64
+    return sum == 0 ? seed_effect{seed_refused, 0, 0} : seed_effect{seed_used, sum, 0};
+  }
   if (operand >= top_bit)
     return {seed_clock, 0, 0};
-  if (mixin_wanted)
-    sum &= ~top_bit;
-  else if (sum >= top_bit)
-    return {seed_clock, 0, 0};
+  uint64_t sum = (operand + mixin) & ~top_bit;  // modulo 2^63
+  if (sum == 0)
+    return {seed_refused, 0, 0};
   if (sum % modulus == 0)
     return {seed_prompt, 0, 0};
   return {seed_used, sum, sum % modulus};

@@ -29,11 +29,10 @@ struct seed_effect {
 
 // Returns what program makes of the seed operand, with the mix-in value mixin
 // added when mixin_wanted (the value seed_mixin() gives for the trace file name).
-// Both programs add the mix-in modulo 2^64 and stop at a sum of 0. gsl-drawseq
-// uses the sum as it is. korvel-drawseq takes the clock for an operand of 2^63
-// or more; for a smaller operand with -x the sum loses its top bit; without -x
-// a sum of 2^63 or more takes the clock. A seed that reduces to 0 modulo
-// 2147483647 is the prompt.
+// gsl-drawseq adds the mix-in modulo 2^64. korvel-drawseq takes the clock for an
+// operand of 2^63 or more, with -x or without, and adds the mix-in to a smaller
+// operand modulo 2^63; a seed that is a multiple of 2147483647 is then the prompt.
+// Both stop at a seed of 0.
 seed_effect seed_effect_of(seed_program program, uint64_t operand, bool mixin_wanted,
                            uint64_t mixin);
 
