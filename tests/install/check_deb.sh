@@ -2,7 +2,8 @@
 # check_deb.sh CPACK LINTIAN SOURCE BUILD PROGRAM... - builds the Debian package
 # of BUILD with the cpack program CPACK in a scratch folder and checks it without
 # installing it: its contents listing (paths, modes, owners, the links), the
-# manual pages compressed with gzip -9n from the pages of SOURCE, the copyright
+# manual pages compressed with gzip -9n from the pages of SOURCE (yieldrow's
+# from BUILD), the copyright
 # file and the changelog from SOURCE/packaging, the completion scripts, its
 # control fields (Depends from dpkg-shlibdeps, an extended description), and
 # that the lintian program LINTIAN finds neither errors nor warnings.
@@ -75,8 +76,12 @@ same_gzip() {  # same_gzip PACKAGED SOURCE
   fi
 }
 for page in "${pages[@]}"; do
+  # yieldrow's page is the one-line page that sources yieldsift's, made by the
+  # build (in the source tree it is a link to yieldsift.1).
+  page_source=$source/docs/man/$page.1
+  [ "$page" = yieldrow ] && page_source=$build/yieldrow.1
   [ -f "$tree/usr/share/man/man1/$page.1.gz" ] &&
-    same_gzip "$tree/usr/share/man/man1/$page.1.gz" "$source/docs/man/$page.1"
+    same_gzip "$tree/usr/share/man/man1/$page.1.gz" "$page_source"
 done
 doc=$tree/usr/share/doc/drawtools
 [ -f "$doc/changelog.gz" ] && same_gzip "$doc/changelog.gz" "$source/packaging/changelog"
