@@ -11,9 +11,9 @@
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
-#include <string.h>
 
 #include "check.h"
+#include "ending.h"
 #include "line_reader.h"
 #include "output_words.h"
 
@@ -95,10 +95,11 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
     perror("stdin");
     status = 1;
   }
-  if (write_failed || ferror(out)) {
-    fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,
-            strerror(write_errno ? write_errno : EIO));
+  // The report of lost output comes after the read error's. Nothing is left to
+  // write, so the second flush succeeds and the report names write_errno, the
+  // error of the first failed write (EIO when none was caught).
+  errno = write_errno;
+  if (flush_output(out) != 0)
     status = 1;
-  }
   return status;
 }
