@@ -10,9 +10,10 @@
 //   input block's data is;
 // - the continued scans (integer_scan_on(), real_scan_on(), skip_scan_on())
 //   take a field in any shape, in pieces: each call goes on from the state
-//   the last one left over one range, reads nothing at or past end, and
-//   returns where it stopped: before end at the byte that ended the field,
-//   left unread, or end when the field may go on in the next bytes.
+//   the last one left over one range, takes no byte at or past end (the
+//   eight-byte loads may hold such bytes, which are ignored), and returns
+//   where it stopped: before end at the byte that ended the field, left
+//   unread, or end when the field may go on in the next bytes.
 // The counts of digits (decimals, significant digits) are signed 32-bit and
 // stop at 2^31 - 1 instead of overflowing (a line holds at most 2^30 bytes);
 // an exponent of any length and the precision it gives are signed 64-bit and
