@@ -1,0 +1,134 @@
+// output_masks.cpp - OUTPUT words from byte masks. The rest of the line is sorted
+// into masks once; each word is then a window of the masks that starts at its
+// first byte. A word is a number when its bytes are digits, points, signs and
+// exponent letters in the grammar's order: at most one exponent letter, with a
+// point before it, an optional sign right after it and a digit after that; before
+// it (or in the whole word, without one) a sign only as the first byte, at most one
+// point and at least one digit.
+#include "output_masks.h"
+
+#include <limits.h>
+#include <string.h>
+
+#include "output_words.h"
+
+bool masked_is_number(uint64_t non_number, uint64_t point, uint64_t sign, uint64_t exponent,
+                      unsigned length) {
+  uint64_t word = ((uint64_t)1 << length) - 1;
+  if (non_number & word)
+    return false;
+  point &= word;
+  sign &= word;
+  exponent &= word;
+  uint64_t digit = word & ~(point | sign | exponent);
+  uint64_t mantissa = word;
+  if (exponent) {
+    if (exponent & (exponent - 1))
+      return false;
+    mantissa = exponent - 1;
+    uint64_t tail = word & ~(mantissa | exponent);
+    if (!(point & mantissa) || (point & tail) || (sign & tail & ~(exponent << 1)) ||
+        !(digit & tail))
+      return false;
+  }
+  uint64_t mantissa_points = point & mantissa;
+  return !(sign & mantissa & ~(uint64_t)1) && !(mantissa_points & (mantissa_points - 1)) &&
+         (digit & mantissa);
+}
+
+// The lines decided here fit in this many bytes, and so do their values.
+enum { longest_line = 4095, most_groups = (longest_line + 63) / 64 };
+
+// Bits from bit position from on of the masks of consecutive groups.
+static inline uint64_t window(const uint64_t *masks, size_t from) {
+  size_t group = from / 64;
+  unsigned offset = from % 64;
+  if (offset == 0)
+    return masks[group];
+  return masks[group] >> offset | masks[group + 1] << (64 - offset);
+}
+
+bool masked_output_values(const byte_mask_ops *ops, FILE *out, const char *text, size_t length,
+                          char separator, char terminator) {
+  if (length > longest_line)
+    return false;
+  size_t groups = (length + 63) / 64;
+  byte_masks masks[most_groups];
+  ops->classify(text, groups, masks);
+
+  // The masks the words need; one more group past the text, all delimiters, so
+  // that a window may reach beyond it. The bytes after the text are delimiters.
+  uint64_t delimiters[most_groups + 1], non_number[most_groups + 1], points[most_groups + 1],
+      signs[most_groups + 1], exponents[most_groups + 1], colons[most_groups + 1];
+  uint64_t nul = 0;
+  for (size_t g = 0; g < groups; g++) {
+    const byte_masks &m = masks[g];
+    uint64_t inside = length - 64 * g >= 64 ? ~(uint64_t)0
+                                            : ((uint64_t)1 << (length - 64 * g)) - 1;
+    nul |= m.nul & inside;
+    delimiters[g] = m.newline | m.blank | ~inside;
+    non_number[g] = ~(m.digit | m.point | m.sign | m.exponent);
+    points[g] = m.point;
+    signs[g] = m.sign;
+    exponents[g] = m.exponent;
+    colons[g] = m.colon;
+  }
+  // The words would end at the NUL.
+  if (nul)
+    return false;
+  delimiters[groups] = ~(uint64_t)0;
+  non_number[groups] = points[groups] = signs[groups] = exponents[groups] = colons[groups] = 0;
+
+  char written[longest_line + 1];
+  size_t used = 0;
+  int values = 0;
+  size_t at = 0;
+  for (;;) {
+    uint64_t before = window(delimiters, at);
+    if (before == ~(uint64_t)0) {
+      at += 64;
+      if (at >= length)
+        break;
+      continue;
+    }
+    at += (size_t)__builtin_ctzll(~before);
+    if (at >= length)
+      break;
+    uint64_t after = window(delimiters, at);
+    if (after == 0)
+      return false;  // a word of 64 bytes or more
+    unsigned word_length = (unsigned)__builtin_ctzll(after);
+    bool is_value;
+    switch (text[at]) {
+    case '"':
+    case '\'':
+    case '\\':
+    case '`':
+      return false;  // the warning
+    case ':': {
+      uint64_t colon = window(colons, at) & (((uint64_t)1 << word_length) - 1);
+      if (word_length < 2 || colon != (1 | (uint64_t)1 << (word_length - 1)))
+        return false;  // the error
+      is_value = true;
+      break;
+    }
+    default:
+      is_value = masked_is_number(window(non_number, at), window(points, at), window(signs, at),
+                                  window(exponents, at), word_length);
+    }
+    if (is_value) {
+      if (values > 0)
+        written[used++] = separator;
+      memcpy(written + used, text + at, word_length);
+      used += word_length;
+      values++;
+    }
+    at += word_length;
+  }
+  value_count = values > INT_MAX - value_count ? INT_MAX : value_count + values;
+  if (value_count != 0)
+    written[used++] = terminator;
+  if (used > 0)
+    fwrite_unlocked(written, 1, used, out);
+  return true;
+}
