@@ -73,6 +73,8 @@ static void newlines_sse2(const char *bytes, size_t groups, uint64_t *masks) {
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
     uint64_t mask = 0;
+    // Unrolled, so that the shifts are constants.
+#pragma GCC unroll 4
     for (int c = 0; c < 4; c++) {
       __m128i v = _mm_loadu_si128((const __m128i *)(group + 16 * c));
       mask |= sse2_bits(_mm_cmpeq_epi8(v, newline), c);
@@ -85,6 +87,8 @@ static void classify_sse2(const char *bytes, size_t groups, byte_masks *masks) {
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
     byte_masks m = {};
+    // Unrolled, so that the shifts are constants.
+#pragma GCC unroll 4
     for (int c = 0; c < 4; c++) {
       __m128i v = _mm_loadu_si128((const __m128i *)(group + 16 * c));
       m.newline |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), c);
@@ -132,6 +136,8 @@ AVX2_FUNCTION static void classify_avx2(const char *bytes, size_t groups, byte_m
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
     byte_masks m = {};
+    // Unrolled, so that the shifts are constants.
+#pragma GCC unroll 2
     for (int h = 0; h < 2; h++) {
       __m256i v = _mm256_loadu_si256((const __m256i *)(group + 32 * h));
       m.newline |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), h);

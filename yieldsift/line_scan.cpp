@@ -12,61 +12,58 @@
 // What take_line() did with a line.
 enum line_taken { left_to_exact_loop, taken, taken_output_line };
 
-// Handles the line data[from, newline].
-static inline line_taken take_line(line_scan_run *run, const char *data, size_t from,
-                                   size_t newline) {
-  const char *keyword = data + from;
-  while (*keyword == ' ' || *keyword == '\t')
-    keyword++;
+// Handles the line whose first word starts at keyword (behind the blanks and tabs
+// that begin the line) and whose newline is at newline.
+static inline line_taken take_line(line_scan_run *run, const char *keyword,
+                                   const char *newline) {
   if (keyword[0] != 'O' || memcmp(keyword + 1, "UTPUT", 5) != 0)
     return taken;
   char delimiter = keyword[6];
   if (delimiter != ' ' && delimiter != '\t')
     return delimiter == '\0' ? left_to_exact_loop : taken;  // OUTPUT, then a NUL: no words
   const char *rest = keyword + 7;
-  if (!masked_output_values(run->ops, run->out, rest, (size_t)(data + newline + 1 - rest),
+  if (!masked_output_values(run->ops, run->out, rest, (size_t)(newline + 1 - rest),
                             run->separator, run->terminator))
     return left_to_exact_loop;
   return taken_output_line;
 }
 
-// Takes the line data[from, newline] if it can; returns false to stop the scan.
-static inline bool next_line(line_scan_run *run, const char *data, size_t from, size_t newline) {
-  if (newline - from >= run->most)
-    return false;  // too long: the exact loop reports it
-  line_taken how = take_line(run, data, from, newline);
-  if (how == left_to_exact_loop)
-    return false;
-  run->line_number++;
-  // Output that is gone ends the run after this line, as in the exact loop.
+// Whether run->out has failed after an OUTPUT line: the run then ends after that
+// line, as in the exact loop.
+static inline bool output_failed(line_scan_run *run, line_taken how) {
   if (how == taken_output_line && ferror_unlocked(run->out)) {
     run->write_failed = true;
-    return false;
+    return true;
   }
-  return true;
+  return false;
 }
 
+// One memchr() a line: the portable path.
 static size_t scan_with_memchr(line_scan_run *run, const char *data, size_t available) {
   size_t from = 0;
   for (;;) {
     size_t limit = available - from < run->most ? available - from : run->most;
     const char *found = (const char *)memchr(data + from, '\n', limit);
     if (!found)
+      return from;  // the last bytes, or a line too long: the exact loop's
+    const char *keyword = data + from;
+    while (*keyword == ' ' || *keyword == '\t')
+      keyword++;
+    line_taken how = take_line(run, keyword, found);
+    if (how == left_to_exact_loop)
       return from;
-    size_t newline = (size_t)(found - data);
-    bool go_on = next_line(run, data, from, newline);
-    if (!go_on && !run->write_failed)
-      return from;
-    from = newline + 1;
-    if (!go_on)
+    run->line_number++;
+    from = (size_t)(found - data) + 1;
+    if (output_failed(run, how))
       return from;
   }
 }
 
 enum { batch_groups = 32 };
 
+// The newlines from masks made 32 groups (2 KiB) at a time, each line a bit search.
 static size_t scan_with_masks(line_scan_run *run, const char *data, size_t available) {
-  size_t groups = (available + 63) / 64;
+  const size_t groups = (available + 63) / 64;
   if (groups == 0)
     return 0;
   uint64_t masks[batch_groups];
@@ -89,11 +86,17 @@ static size_t scan_with_masks(line_scan_run *run, const char *data, size_t avail
     }
     size_t newline = 64 * group + (size_t)__builtin_ctzll(current);
     current &= current - 1;
-    bool go_on = next_line(run, data, from, newline);
-    if (!go_on && !run->write_failed)
+    if (newline - from >= run->most)
+      return from;  // too long: the exact loop reports it
+    const char *keyword = data + from;
+    while (*keyword == ' ' || *keyword == '\t')
+      keyword++;
+    line_taken how = take_line(run, keyword, data + newline);
+    if (how == left_to_exact_loop)
       return from;
+    run->line_number++;
     from = newline + 1;
-    if (!go_on)
+    if (output_failed(run, how))
       return from;
   }
 }
