@@ -12,8 +12,8 @@
 
 #include "output_words.h"
 
-bool masked_is_number(uint64_t non_number, uint64_t point, uint64_t sign, uint64_t exponent,
-                      unsigned length) {
+static inline bool is_number_from_masks(uint64_t non_number, uint64_t point, uint64_t sign,
+                                        uint64_t exponent, unsigned length) {
   uint64_t word = ((uint64_t)1 << length) - 1;
   if (non_number & word)
     return false;
@@ -34,6 +34,11 @@ bool masked_is_number(uint64_t non_number, uint64_t point, uint64_t sign, uint64
   uint64_t mantissa_points = point & mantissa;
   return !(sign & mantissa & ~(uint64_t)1) && !(mantissa_points & (mantissa_points - 1)) &&
          (digit & mantissa);
+}
+
+bool masked_is_number(uint64_t non_number, uint64_t point, uint64_t sign, uint64_t exponent,
+                      unsigned length) {
+  return is_number_from_masks(non_number, point, sign, exponent, length);
 }
 
 // The lines decided here fit in this many bytes, and so do their values.
@@ -67,7 +72,8 @@ template <bool single>
 static bool decide_words(const word_masks &w, FILE *out, const char *text, size_t length,
                          char separator, char terminator) {
   const uint64_t ones = ~(uint64_t)0;
-  char written[longest_line + 1];
+  // Room for a whole group's copy at the last value.
+  char written[longest_line + 1 + 64];
   size_t used = 0;
   int values = 0;
   size_t at = 0;
@@ -101,15 +107,17 @@ static bool decide_words(const word_masks &w, FILE *out, const char *text, size_
       break;
     }
     default:
-      is_value = masked_is_number(window<single>(w.non_number, at, 0),
-                                  window<single>(w.points, at, 0),
-                                  window<single>(w.signs, at, 0),
-                                  window<single>(w.exponents, at, 0), word_length);
+      is_value = is_number_from_masks(window<single>(w.non_number, at, 0),
+                                      window<single>(w.points, at, 0),
+                                      window<single>(w.signs, at, 0),
+                                      window<single>(w.exponents, at, 0), word_length);
     }
     if (is_value) {
       if (values > 0)
         written[used++] = separator;
-      memcpy(written + used, text + at, word_length);
+      // A word is shorter than 64 bytes, and 64 bytes are readable behind the
+      // text: one copy of a fixed size.
+      memcpy(written + used, text + at, 64);
       used += word_length;
       values++;
     }
