@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# battery.sh BIN_DIR - tools/battery end to end, with one short dieharder test:
-# lehmer_words turns korvel-drawseq's uniform trace into the 31-bit states of
-# the Lehmer recurrence, computed here again from the seed by Python, and
-# refuses what is not such a trace; the battery's result line, parsed by
-# tools/battery --table, is the program's stream (the same seed, the same
-# p-value; another seed, another), and a stream of zero words fails.
+# battery.sh BIN_DIR TAUS2_WORDS - tools/battery end to end, with one short
+# dieharder test: lehmer_words turns korvel-drawseq's uniform trace into the
+# 31-bit states of the Lehmer recurrence, computed here again from the seed by
+# Python, and refuses what is not such a trace; gsl-drawseq's Q over the whole
+# int range is GSL's taus2 words (from TAUS2_WORDS) with the top bit flipped;
+# the battery's result line, parsed by tools/battery --table, is the program's
+# stream (the same seed, the same p-value; another seed, another), and a
+# stream of zero words fails.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
+taus2_words=$2
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 battery=$root/tools/battery
 scratch=$(mktemp -d)
@@ -60,6 +63,18 @@ for refusal in "${refusals[@]}"; do
   [ "$status" = 1 ] && [ "$(cat err)" = "$message" ] || fail "lehmer_words on $files: status $status, $(cat err)"
   [ "$status" = 1 ] && [ "$(cat err)" = "$message" ] && pass
 done
+
+# gsl-drawseq's feed: each value, its top bit flipped, is the next taus2 word.
+"$taus2_words" 100000 4242 >expected
+"$bin/gsl-drawseq" -N 100000 -- - Q/b -2147483648 2147483647 4242 >values
+python3 - values expected <<'PY' && pass || fail "gsl-drawseq Q/b over the whole int range is not taus2's words"
+import struct, sys
+values = open(sys.argv[1], "rb").read()
+expected = open(sys.argv[2], "rb").read()
+n = len(expected) // 4
+got = [v ^ 0x80000000 for v in struct.unpack("<%dI" % (len(values) // 4), values)]
+sys.exit(len(values) != len(expected) or got != list(struct.unpack("<%dI" % n, expected)))
+PY
 
 # result FILE - the p-value and verdict of the one result row of FILE.
 result() {
