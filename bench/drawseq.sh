@@ -6,6 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 bench_peer gsl_trace peers/gsl_trace.c -lgsl -lgslcblas
 bench_peer lehmer_trace peers/lehmer_trace.c
+bench_peer draw_only peers/draw_only.c -lgsl -lgslcblas
 n=10000000
 [ -n "${BENCH_QUICK:-}" ] && n=1000000
 gsl=$bench_bin/gsl-drawseq korvel=$bench_bin/korvel-drawseq peer=$bench_peers
@@ -25,3 +26,8 @@ bench_compare "gsl-drawseq binomial n=20 p=0.3 text vs printf loop" 0.62 \
   "$gsl -N $n - B 20 0.3 123 >/dev/null" "$peer/gsl_trace binomial-text $n 123 >/dev/null"
 bench_compare "korvel-drawseq uniform text vs Lehmer+printf loop" 0.18 \
   "$korvel -N $n - u 0 1 123 >/dev/null" "$peer/lehmer_trace $n 123 >/dev/null"
+# Against their limits: the same values drawn, summed and not formatted.
+bench_compare "gsl-drawseq exponential text vs draw-only loop" 2.0 \
+  "$gsl -N $n - e 4.5 123 >/dev/null" "$peer/draw_only gsl-exponential $n 123 >/dev/null"
+bench_compare "korvel-drawseq uniform text vs draw-only loop" 5.0 \
+  "$korvel -N $n - u 0 1 123 >/dev/null" "$peer/draw_only lehmer-uniform $n 123 >/dev/null"

@@ -25,3 +25,8 @@ awk_peer="mawk 'NF == 0 { print; next }
 bench_same "fieldprobe" "$fp $formats <$small" "$awk_peer <$small"
 bench_compare "fieldprobe $formats on a $((bytes / 1000000)) MB table vs mawk" 0.15 \
   "$fp $formats <$table >/dev/null" "$awk_peer <$table >/dev/null"
+# Against its limit: copying the table without looking at it. cat is bound by
+# the machine's memory speed, which moves over a day: read the ratio beside
+# cat's own time on the same line.
+bench_compare "fieldprobe $formats on a $((bytes / 1000000)) MB table vs cat" 4.0 \
+  "$fp $formats <$table >/dev/null" "cat <$table >/dev/null"

@@ -4,9 +4,14 @@
 #   WORKLOAD  project-median  peer-median  ratio  (target)
 # Timing: one warm-up of each, then project and peer alternately (A B A B ...),
 # medians of wall time. Inputs are generated once and cached.
+# With BENCH_AGAINST set to a folder of earlier binaries, each workload instead
+# times the project's command against the same command on those binaries, and
+# prints both medians, their ratio and the range of each side's rounds.
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bench_bin=$bench_root/build/bin
+bench_bin=${BENCH_BIN:-$bench_root/build/bin}  # BENCH_BIN: another folder of the programs
+bench_against=${BENCH_AGAINST:-}
+bench_seen_commands=" "
 bench_cache=${TMPDIR:-/tmp}/drawtools-bench
 bench_peers=$bench_cache/peers
 mkdir -p "$bench_cache" "$bench_peers"
@@ -59,6 +64,10 @@ bench_same() {
 # bench_compare NAME TARGET COMMAND_A COMMAND_B - times the project's COMMAND_A
 # against the peer's COMMAND_B and prints the line of the workload.
 bench_compare() {
+  if [ -n "$bench_against" ]; then
+    bench_against_earlier "$1" "$3"
+    return
+  fi
   local name=$1 target=$2 a=$3 b=$4 i times_a=() times_b=()
   bench_seconds "$a" >/dev/null && bench_seconds "$b" >/dev/null
   for ((i = 0; i < bench_rounds; i++)); do
@@ -71,5 +80,27 @@ bench_compare() {
   awk -v n="$name" -v a="$ma" -v b="$mb" -v t="$target" 'BEGIN {
     r = a / b
     printf "%-58s %8.3fs %8.3fs %6.3f  target <= %s %s\n", n, a, b, r, t, (r <= t ? "met" : "MISSED")
+  }'
+}
+
+# bench_against_earlier NAME COMMAND - times COMMAND against itself run on the
+# binaries of BENCH_AGAINST, alternately, once per distinct command, and prints
+# both medians, the ratio and each side's range over the rounds.
+bench_against_earlier() {
+  local name=$1 a=$2 b=${2//$bench_bin/$bench_against} i times_a=() times_b=()
+  [[ $bench_seen_commands == *" $a "* ]] && return
+  bench_seen_commands+="$a "
+  bench_seconds "$a" >/dev/null && bench_seconds "$b" >/dev/null
+  for ((i = 0; i < bench_rounds; i++)); do
+    times_a+=("$(bench_seconds "$a")")
+    times_b+=("$(bench_seconds "$b")")
+  done
+  local ma mb ra rb
+  ma=$(printf '%s\n' "${times_a[@]}" | bench_median)
+  mb=$(printf '%s\n' "${times_b[@]}" | bench_median)
+  ra=$(printf '%s\n' "${times_a[@]}" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }')
+  rb=$(printf '%s\n' "${times_b[@]}" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }')
+  awk -v n="${name%% vs *}" -v a="$ma" -v b="$mb" -v ra="$ra" -v rb="$rb" 'BEGIN {
+    printf "%-58s %8.3fs %8.3fs %6.3f  now %s, earlier %s\n", n, a, b, a / b, ra, rb
   }'
 }

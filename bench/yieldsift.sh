@@ -4,6 +4,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 bench_peer simlog peers/simlog.c
+bench_peer line_scan peers/line_scan.c
 bytes=300000000
 [ -n "${BENCH_QUICK:-}" ] && bytes=30000000
 log=$(bench_input simlog "$bytes")
@@ -16,3 +17,7 @@ awk_peer="mawk '\$1 == \"OUTPUT\" { for (i = 2; i <= NF; i++) if (\$i ~ /^[-+]?(
 bench_same "yieldsift" "$ys <$small" "$awk_peer <$small"
 bench_compare "yieldsift on a $((bytes / 1000000)) MB log vs mawk one-liner" 0.20 \
   "$ys <$log >/dev/null" "$awk_peer <$log >/dev/null"
+# Against its limit: a plain loop that only finds the lines and their keyword
+# (read(2) in 1 MiB blocks, memchr, the first word compared with OUTPUT).
+bench_compare "yieldsift on a $((bytes / 1000000)) MB log vs minimal line scan" 1.2 \
+  "$ys <$log >/dev/null" "$bench_peers/line_scan <$log >/dev/null"

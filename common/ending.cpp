@@ -1,11 +1,13 @@
-// ending.cpp - exit() and _Exit(), or the harness's handler in their place, and
-// the report of lost output.
+// ending.cpp - exit() and _Exit(), or the harness's handler in their place, the
+// standard descriptors' guard, and the report of lost output.
 #include "ending.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 ending_handler ending_hook = nullptr;
 
@@ -19,6 +21,19 @@ void end_process_at_once(int status) {
   if (ending_hook)
     ending_hook(status);
   _Exit(status);
+}
+
+void guard_standard_descriptors(void) {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+      continue;
+    // The lower descriptors are open by now, so open() returns fd itself.
+    if (open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY) == -1) {
+      fprintf(stderr, "%s: cannot open /dev/null in place of closed descriptor %d: %s\n",
+              program_invocation_short_name, fd, strerror(errno));
+      end_process(1);
+    }
+  }
 }
 
 void report_write_error(int errnum) {

@@ -1,6 +1,7 @@
 // ending.h - how a program run ends. Every exit of the programs goes through
 // these two, so that a harness that runs a program's main many times in one
 // process (a fuzzer) can install a handler that jumps back to it instead.
+// Also the standard descriptors' guard that every main runs first.
 // State: the handler, module-wide, null unless a harness sets it.
 #ifndef COMMON_ENDING_H
 #define COMMON_ENDING_H
@@ -12,6 +13,15 @@ typedef void (*ending_handler)(int status);
 
 // The harness's handler, or null (the default) to really end the process.
 extern ending_handler ending_hook;
+
+// Makes sure that descriptors 0, 1 and 2 are open, so that no file opened later
+// takes one of their numbers (and with it the program's messages or the seed
+// question). A closed one is opened on /dev/null in the direction that fails:
+// 0 for writing only, 1 and 2 for reading only, so a read of a closed standard
+// input and a write to a closed standard output or error still fail with EBADF.
+// If /dev/null cannot be opened, writes one line and ends with status 1. Call it
+// before anything is opened.
+void guard_standard_descriptors(void);
 
 // Ends the run with status as exit() does: buffered output is flushed.
 [[noreturn]] void end_process(int status);

@@ -1,11 +1,13 @@
 // drawseq_frontend.cpp - main() of both trace generators (module drawseq-frontend).
 // Reads the options and operands, opens the trace output, tests the parameters,
-// derives the seed and picks the value writer, then calls the backend's
-// generate_trace() once. Each step that ends the program does so before the next
-// begins: the trace file is created or truncated before any parameter is parsed.
+// derives the seed (the backend's combine_seed() says how the mix-in enters it)
+// and picks the value writer, then calls the backend's generate_trace() once.
+// Each step that ends the program does so before the next begins: the trace
+// file is created or truncated before any parameter is parsed.
 // A failed write of the trace ends the run with "PROGRAM: write error: TEXT" and
 // status 1.
 #include <ctype.h>
+#include <errno.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -83,6 +85,7 @@ static const distribution *find_distribution(char letter) {
 }
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
   uint64_t count = 65536;
   bool mixin_wanted = false;
 
@@ -158,7 +161,7 @@ int main(int argc, char **argv) {
   unsigned long seed_word;
   if (!parse_ulong(operands[next], &seed_word, "seed"))
     end_process(1);
-  uint64_t seed = seed_word + mixin;  // modulo 2^64
+  uint64_t seed = combine_seed(seed_word, mixin);
   CHECK(seed > 0);
 
   // The tests are exactly these: e and p take any mean, G any p above 0.
@@ -178,6 +181,13 @@ int main(int argc, char **argv) {
   case 'B':
     CHECK(a>0);
     CHECK(0<b && b<1);
+    // A count of successes is a 32-bit int in the record: beyond that n it would
+    // wrap. Both backends truncate a to n.
+    if (a >= 2147483648.0) {
+      fprintf(stderr, "%s: binomial n %.17g is above 2147483647: its counts would not fit 32 bits\n",
+              program_invocation_short_name, a);
+      end_process(1);
+    }
     break;
   }
 

@@ -15,17 +15,23 @@
 #include "ending.h"
 #include "trace.h"
 
-// gsl_ran_poisson counts in an unsigned int: above this mean its count wraps, and
-// far above it (or for an infinite mean) the routine never returns.
-static const double poisson_mean_limit = 4294967295.0;
+// gsl_ran_poisson counts in an unsigned int, which wraps at 2^32. The limit,
+// 2^32 - 2^20, lies sixteen standard deviations (2^16 each) below the wrap; far
+// above it, and for an infinite mean, the routine would not even return.
+static const double poisson_mean_limit = 4293918720.0;
+
+uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
+  return operand + mixin;  // modulo 2^64: GSL takes all 64 bits
+}
 
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
                     double second, uint64_t seed) {
   CHECK(seed != 0);
   CHECK(letter && strchr("uepQGBr", letter));
   if (letter == 'p' && first > poisson_mean_limit) {
-    fprintf(stderr, "gsl-drawseq: poisson mean %g is above %.0f, the largest count it can draw\n",
-            first, poisson_mean_limit);
+    fprintf(stderr,
+            "gsl-drawseq: poisson mean %.17g is above 4293918720: its counts would not fit 32 bits\n",
+            first);
     end_process(1);
   }
 
@@ -37,7 +43,7 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
   const double width = second - first;                           // u
   const int32_t lo = saturate_int32(first);                      // Q
   const int32_t hi = saturate_int32(second);                     // Q
-  const double span = (int32_t)((int64_t)hi - lo + 1);           // Q: int arithmetic, wrapped
+  const double span = (double)((int64_t)hi - lo + 1);            // Q: up to 2^32, no wrap
   const double log_p = letter == 'G' ? log(first) : 0.0;         // G
   const unsigned int trials = letter == 'B' ? saturate_uint32(first) : 0;  // B
 

@@ -14,6 +14,17 @@
 #include "trace.h"
 #include "variates.h"
 
+// The seed is read as signed, and a negative one takes the clock. That is meant
+// for an operand of 2^63 or more (such as -1), as without -x; a smaller operand
+// that the mix-in carries that high loses the top bit of its sum instead, so that
+// a trace with -x can be repeated.
+uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
+  const uint64_t top_bit = (uint64_t)1 << 63;
+  if (operand & top_bit)
+    return operand;
+  return (operand + mixin) & ~top_bit;
+}
+
 // draw_poisson counts in a long: from 2^63 on its count cannot be held, and an
 // infinite mean would never end.
 static const double poisson_mean_limit = 9223372036854775808.0;

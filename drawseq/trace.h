@@ -28,6 +28,12 @@ union trace_value {
 // SHA-1 digest of name's bytes, modulo 2^64.
 uint64_t seed_mixin(const char *name);
 
+// Returns the seed that the seed operand and the mix-in value (0 without -x)
+// make for this backend; the front end refuses a result of 0. Each backend
+// defines it: the GSL backend adds modulo 2^64, the stream backend keeps an
+// operand of 2^63 or more (its clock) and adds modulo 2^63 below that.
+uint64_t combine_seed(uint64_t operand, uint64_t mixin);
+
 // Conversions toward zero that never overflow: a value beyond the target range
 // becomes its nearest end, and NaN becomes 0.
 int32_t saturate_int32(double x);

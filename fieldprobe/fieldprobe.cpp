@@ -97,6 +97,7 @@ static void check_lines(const field_spec *specs, char *const *words, int count, 
 }
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
   if (argc < 2)
     usage(stderr, 1);
   if (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)

@@ -50,6 +50,7 @@ static bool ends_with(const char *word, const char *suffix) {
 }
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
   line_loop_settings settings = {default_max_line_size, '\n', '\n', 0};
 
   // The whole first word, directory part included; an exec with no arguments at

@@ -14,6 +14,9 @@ Each case is a list of 'field: value' lines:
                the case's scratch folder (a directory gives a read error)
   stdout-to:   /dev/full, or 'closed-pipe N': a pipe closed after N bytes
   sigpipe:     'ignored' to start the program with SIGPIPE ignored
+  closed:      standard descriptors to close before the program starts, any of
+               'stdin', 'stdout' and 'stderr' (as a shell's <&- >&- 2>&- do); a
+               closed one's expected bytes are "" (nothing reaches the runner)
   given NAME:  a file created in the scratch folder before the run
   unwritable:  a folder created in the scratch folder without write access;
                run by root, the program runs as nobody (root writes anywhere)
@@ -43,6 +46,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+STANDARD_DESCRIPTORS = {"stdin": 0, "stdout": 1, "stderr": 2}
 
 
 def decode_value(text, where):
@@ -156,9 +160,19 @@ def run_case(bin_dir, path, start, fields):
             stdin_path = os.path.join(scratch, fields["stdin-from"])
         stdin_fd = os.open(stdin_path, os.O_RDONLY)
         stdout_to = fields.get("stdout-to", "")
-        preexec = None
-        if fields.get("sigpipe") == "ignored":
-            preexec = lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+        ignore_sigpipe = fields.get("sigpipe") == "ignored"
+        closed = []
+        for descriptor in fields.get("closed", "").split():
+            if descriptor not in STANDARD_DESCRIPTORS:
+                raise ValueError(f"{where}: closed: {descriptor!r} is no standard descriptor")
+            closed.append(STANDARD_DESCRIPTORS[descriptor])
+
+        # Runs in the child once its standard descriptors are in place.
+        def preexec():
+            if ignore_sigpipe:
+                signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+            for fd in closed:
+                os.close(fd)
         try:
             if stdout_to.startswith("closed-pipe"):
                 limit = int(stdout_to.split()[1])

@@ -33,7 +33,7 @@ static void expected_trace(const request &r, uint64_t count, uint64_t seed, std:
       break;
     case 'Q': {
       int lo = (int)r.first, hi = (int)r.second;
-      double n = hi - lo + 1;
+      double n = (double)((long long)hi - lo + 1);  // up to 2^32 numbers
       append(text, binary, (int)(floor(gsl_rng_uniform_pos(rng) * n) + lo));
       break;
     }
@@ -56,6 +56,10 @@ TEST(GslBackend, EveryLetterFollowsGslValueForValue) {
       {'p', 40, 0},    {'p', 1e6, 0},        {'p', 0, 0},     {'r', 3, 2},    {'r', 1, 0.5},
       {'Q', -3, 3},    {'Q', 0, 1000000},    {'G', 0.5, 0},   {'G', 0.01, 0}, {'G', 2.5, 0},
       {'B', 10, 0.5},  {'B', 2.5, 0.5},      {'B', 500, 0.999},
+      // The largest Poisson mean and binomial n that the front end lets through;
+      // Q ranges of 2^31 numbers and more, whose width an int cannot hold.
+      {'p', 4293918720.0, 0}, {'B', 2147483647, 0.9}, {'Q', -2147483648.0, 2147483647},
+      {'Q', -2e9, 2e9}, {'Q', 0, 2147483647},
   };
   const uint64_t seed = 8473848;
   for (const request &r : requests)
@@ -71,18 +75,42 @@ TEST(GslBackend, OutOfRangeIntegersSaturate) {
   // G with p = 1: log(1 - U) / log(1) is -infinity, the lowest int.
   std::string g = trace_of(write_text_int, 2, 'G', 1, 0, 9);
   EXPECT_EQ(g, "-2147483648\n-2147483648\n");
-  // Q bounds beyond 32 bits become the ends of the int range: every value stays inside.
-  std::string q = trace_of(write_binary_int, 100, 'Q', -1e12, 1e12, 9);
-  EXPECT_EQ(q.size(), 400u);
+  // Q bounds beyond 32 bits become the ends of the int range, and the values
+  // spread over all 2^32 of its numbers: U * 2^32 rounded down, from -2^31.
+  gsl_rng *rng = gsl_rng_alloc(gsl_rng_taus2);
+  gsl_rng_set(rng, 9);
+  std::string expected;
+  int below = 0, above = 0;  // values in the lowest and in the highest quarter
+  for (int i = 0; i < 100; i++) {
+    long long value = (long long)floor(gsl_rng_uniform_pos(rng) * 4294967296.0) - 2147483648LL;
+    below += value < -1073741824;
+    above += value >= 1073741824;
+    expected += std::to_string(value) + "\n";
+  }
+  gsl_rng_free(rng);
+  EXPECT_EQ(trace_of(write_text_int, 100, 'Q', -1e12, 1e12, 9), expected);
+  EXPECT_GT(below, 0);
+  EXPECT_GT(above, 0);
   // B with a huge n saturates n to the largest unsigned int.
   std::string b = trace_of(write_binary_int, 1, 'B', 1e300, 1e-9, 9);
   EXPECT_EQ(b.size(), 4u);
 }
 
-TEST(GslBackendDeathTest, PoissonMeanAboveTheLargestCountIsRefused) {
-  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', 5e9, 0, 1), testing::ExitedWithCode(1),
-              "^gsl-drawseq: poisson mean 5e\\+09 is above 4294967295, the largest count it can "
-              "draw\n$");
+TEST(GslBackend, SeedIsOperandPlusMixinModulo2To64) {
+  EXPECT_EQ(combine_seed(7, 0), 7u);
+  EXPECT_EQ(combine_seed(1, 4576522355106106619u), 4576522355106106620u);  // "abc"
+  EXPECT_EQ(combine_seed(7, 9223372036854775808u), 9223372036854775815u);  // past 2^63
+  EXPECT_EQ(combine_seed(18446744073709551615u, 2), 1u);                   // past 2^64
+}
+
+TEST(GslBackendDeathTest, PoissonMeanWhoseCountsWouldWrapIsRefused) {
+  // 2^32 - 2^20 is the last mean drawn; the next double above it is refused.
+  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', nextafter(4293918720.0, INFINITY), 0, 1),
+              testing::ExitedWithCode(1),
+              "^gsl-drawseq: poisson mean 4293918720.0000005 is above 4293918720: its counts "
+              "would not fit 32 bits\n$");
+  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', 4294967295.0, 0, 1), testing::ExitedWithCode(1),
+              "poisson mean 4294967295 is above");
   EXPECT_EXIT(trace_of(write_text_double, 1, 'p', INFINITY, 0, 1), testing::ExitedWithCode(1),
               "poisson mean inf is above");
 }
