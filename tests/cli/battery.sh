@@ -107,6 +107,16 @@ else
   fail "p-values of seed 1 twice and seed 2: $(cat pvalues-1 pvalues-2 | tr '\n' ' ')"
 fi
 
+# A test by name, with its number of p-samples.
+"$battery" -b "$bin" -d diehard_birthdays -p 10 korvel-drawseq 3 >named 2>err
+status=$?
+if [ "$status" = 0 ] && "$battery" --table named | grep -q '^| diehard_birthdays | 0 | 100 | 10 | [0-9.]* | [A-Z]* |$' &&
+  grep -qx '# command: dieharder -g 200 -d diehard_birthdays -p 10' named; then
+  pass
+else
+  fail "battery -d diehard_birthdays -p 10: status $status, $(cat err), result $(result named)"
+fi
+
 # A stream of zero words, from standard input: the monobit test fails it.
 "$battery" -b "$bin" -d 100 - </dev/zero >zeros 2>err
 status=$?
@@ -119,6 +129,8 @@ fi
 
 "$battery" -b "$bin" korvel-drawseq x >/dev/null 2>err
 [ $? = 1 ] && [ "$(cat err)" = "battery: seed 'x' is not a whole number" ] && pass || fail "seed x: $(cat err)"
+"$battery" -b "$bin" -p 10 korvel-drawseq >/dev/null 2>err
+[ $? = 1 ] && [ "$(cat err)" = "battery: -p takes a whole number and -d" ] && pass || fail "-p without -d: $(cat err)"
 "$battery" -b "$bin" mt19937 >/dev/null 2>err
 [ $? = 1 ] && [ "$(cat err)" = "battery: no generator is called 'mt19937' (gsl-drawseq, korvel-drawseq or -)" ] &&
   pass || fail "generator mt19937: $(cat err)"
