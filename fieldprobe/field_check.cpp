@@ -3,8 +3,11 @@
 // inside block; the current line is line_record followed by line_start up to
 // input_next. input_end is data_end except where the line record's limit
 // holds a long line back (refill then aborts as pushing the next byte would).
-// The checkers' counts (decimals, significant digits, the exponent's value) are
-// signed 32-bit and stop at 2^31 - 1 instead of overflowing.
+// The checkers' counts of digits (decimals, significant digits) are signed
+// 32-bit and stop at 2^31 - 1 instead of overflowing (a line holds at most 2^30
+// bytes); an exponent of any length and the precision it gives are signed 64-bit
+// and stop at 2^63 - 1, so that a precision beyond 2^31 - 1 never meets an exact
+// requirement, and its message states the precision as computed.
 // Two ways through a line: line_passes() takes whole lines of the block whose
 // fields are in their common shapes at once; any other line, and any line that
 // fails, goes through read_char() and the field readers, whose scans try the
@@ -114,6 +117,12 @@ void copy_accepted_lines(void) {
   copy_start = line_start;
 }
 
+void flush_accepted_lines(void) {
+  copy_accepted_lines();
+  if (copy_out)
+    fflush(copy_out);
+}
+
 bool input_refill(FILE *in) {
   copy_accepted_lines();
   keep_line_part();
@@ -127,6 +136,9 @@ bool input_refill(FILE *in) {
   const ssize_t n = read_block(in);
   if (n < 0) {
     // Not an end of input: stopping here as if it were would pass unread lines.
+    const int read_errno = errno;
+    flush_accepted_lines();
+    errno = read_errno;
     perror("stdin");
     end_process(1);
   }
@@ -214,7 +226,7 @@ void show_error_context(FILE *out, FILE *in) {
 }
 
 void fail_input(FILE *in, const char *format, ...) {
-  copy_accepted_lines();
+  flush_accepted_lines();
   va_list args;
   va_start(args, format);
   vfprintf(stderr, format, args);
@@ -446,12 +458,13 @@ static int32_t count_more(int32_t count, ptrdiff_t more) {
   return sum < INT32_MAX ? (int32_t)sum : INT32_MAX;
 }
 
-static int32_t append_digit(int32_t value, int digit) {
-  return value > (INT32_MAX - digit) / 10 ? INT32_MAX : value * 10 + digit;
+// Returns value * 10 + digit, stopping at the largest int64_t.
+static int64_t append_digit(int64_t value, int digit) {
+  return value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
 }
 
 // Returns whether measured meets the requirement (0 none, n exactly n, -n at least n).
-static bool meets(int32_t measured, int32_t requirement) {
+static bool meets(int64_t measured, int32_t requirement) {
   if (requirement < 0)
     return measured >= -(int64_t)requirement;
   return requirement == 0 || measured == requirement;
@@ -474,7 +487,7 @@ struct real_scan {
   int32_t decimals;
   int32_t significant;
   enum { no_digit, only_zeros, nonzero } zeros;
-  int32_t exponent_value;
+  int64_t exponent_value;  // stops at the largest int64_t
   bool exponent_negative;
 };
 
@@ -509,7 +522,7 @@ scan_plain_real(const unsigned char *from, const unsigned char *end, real_scan *
     const size_t exponent_digits = digits_at(at);
     scan->part_has_digits = exponent_digits > 0;
     if (exponent_digits - 1 < 8) {  // 1 to 8 digits: below 2^31, no test needed
-      scan->exponent_value = (int32_t)digits_value(at, exponent_digits);
+      scan->exponent_value = digits_value(at, exponent_digits);
     } else {
       for (size_t i = 0; i < exponent_digits; i++)
         scan->exponent_value = append_digit(scan->exponent_value, at[i] - '0');
@@ -604,10 +617,11 @@ enum real_outcome {
 };
 
 // Tests scan against the field's format; sets *precision to the digits after
-// the point once the value is written out in fixed notation.
+// the point once the value is written out in fixed notation (at most the
+// largest int64_t).
 [[gnu::always_inline]] static inline real_outcome test_real(const field_spec *format,
                                                             const real_scan *scan,
-                                                            int32_t *precision) {
+                                                            int64_t *precision) {
   if (format->kind == kind_fixed) {
     if (!scan->point_seen || scan->exponent_seen)
       return not_fixed;
@@ -624,14 +638,14 @@ enum real_outcome {
   if (scan->exponent_seen) {
     // Negated without a branch when the sign was "-": (v ^ -1) + 1 is -v.
     const int64_t negative = scan->exponent_negative;
-    const int64_t exponent = ((int64_t)scan->exponent_value ^ -negative) + negative;
-    places = scan->decimals - exponent;
+    const int64_t exponent = (scan->exponent_value ^ -negative) + negative;
+    // Overflows only for a negative exponent near -2^63: the largest int64_t.
+    if (__builtin_sub_overflow(places, exponent, &places))
+      places = INT64_MAX;
     if (places < 0)
       places = 0;
-    if (places > INT32_MAX)
-      places = INT32_MAX;
   }
-  *precision = (int32_t)places;
+  *precision = places;
   if (!meets(*precision, format->precision))
     return precision_differs;
 
@@ -652,7 +666,7 @@ void check_real_field(const field_spec *format, unsigned long line, FILE *in) {
     scan_real(in, &scan);
   }
 
-  int32_t precision = 0;
+  int64_t precision = 0;
   switch (test_real(format, &scan, &precision)) {
   case real_passes:
     return;
@@ -670,8 +684,8 @@ void check_real_field(const field_spec *format, unsigned long line, FILE *in) {
                "\nfieldprobe error:%lu:%lu: scientific notation field has no exponent digits.\n",
                line, current_column());
   case precision_differs:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: value has precision of %d, requires %s%lld.\n",
-               line, current_column(), precision, bound_text(format->precision),
+    fail_input(in, "\nfieldprobe error:%lu:%lu: value has precision of %lld, requires %s%lld.\n",
+               line, current_column(), (long long)precision, bound_text(format->precision),
                count_of(format->precision));
   case significance_differs:
     fail_input(in,
@@ -697,7 +711,7 @@ const unsigned char *line_passes(const field_spec *specs, int count, const unsig
         return nullptr;
     } else if (format->kind <= kind_scientific) {
       real_scan scan = {};
-      int32_t precision;
+      int64_t precision;
       at = scan_plain_real(at, end, &scan);
       if (!at || test_real(format, &scan, &precision) != real_passes)
         return nullptr;

@@ -90,10 +90,14 @@ inline void unread_char(FILE *in) {
 // The caller tests out for a failed write.
 void flush_line(FILE *out);
 
-// Writes the accepted lines that are still in the block. Before a message on
-// standard error, so that the lines come first where both streams meet, and
-// at the end of the input.
+// Writes the accepted lines that are still in the block to the output stream
+// (into its buffer): before the block is read over, and at the end of the input.
 void copy_accepted_lines(void);
+
+// Writes the accepted lines that are still in the block and flushes the output
+// stream. Before every message on standard error, so that where both streams
+// meet the lines come first.
+void flush_accepted_lines(void);
 
 // Returns the column of a message: the number of bytes of the line read so far.
 unsigned long current_column(void);
@@ -105,8 +109,9 @@ unsigned long current_column(void);
 // the line is empty and reading goes on after its newline.
 void show_error_context(FILE *out, FILE *in);
 
-// Writes the message made from format and the arguments on standard error,
-// then the error context from in, and ends the process with status 1.
+// Writes the message made from format and the arguments on standard error
+// (after flush_accepted_lines()), then the error context from in, and ends the
+// process with status 1.
 [[noreturn]] __attribute__((format(printf, 2, 3))) void fail_input(FILE *in, const char *format,
                                                                    ...);
 

@@ -66,7 +66,7 @@ static void check_lines(const field_spec *specs, char *const *words, int count, 
         fail_input(in, "\nfieldprobe error:%lu:%lu: unknown field encountered\n", line,
                    current_column());
       if (after_field) {
-        copy_accepted_lines();
+        flush_accepted_lines();
         fprintf(stderr,
                 "\nfieldprobe error:%lu:%lu: field %d (%s) is not delimitted by preceding space\n",
                 line, current_column(), field + 1, words[field]);

@@ -1,9 +1,11 @@
 // line_loop.cpp - lines in, values of OUTPUT lines out, in bounded memory.
 // A line is what fgets() stores (see line_reader.h): at most max_line_size - 1
 // bytes, up to and including the first newline. A line that fills its
-// max_line_size - 1 bytes up to its first NUL without a newline is too long, so
-// the longest line accepted is max_line_size - 2 characters and its newline. Line
-// numbers count every line read, from 1.
+// max_line_size - 1 bytes without ending in a newline is too long, NUL bytes
+// counted like any other, so the longest line accepted is max_line_size - 2
+// characters and its newline. NUL bytes never lose or split lines: the words of a
+// line end at its first NUL (a line that starts with one has none), and reading
+// goes on with the next line. Line numbers count every line read, from 1.
 #include "line_loop.h"
 
 #include <errno.h>
@@ -53,12 +55,12 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
   int write_errno = 0;
   char *line;
   size_t stored;
-  // A line that starts with a NUL ends the input as the end of the stream does.
-  while ((line = line_reader_next(&reader, &stored)) && line[0] != '\0') {
+  while ((line = line_reader_next(&reader, &stored))) {
     line_number++;
-    // Shorter lines end with their newline or the input; a NUL inside makes the
-    // line shorter than what was stored.
-    if (stored == size - 1 && line[stored - 1] != '\n' && !memchr(line, '\0', stored)) {
+    // Shorter lines end with their newline or the input. The bytes stored count,
+    // not the text up to a NUL: the rest of a long line is never taken for a line.
+    if (stored == size - 1 && line[stored - 1] != '\n') {
+      fflush(out);  // the values before the message come first where the streams meet
       fprintf(stderr, "error: line %lu too long\n", line_number);
       status = 1;
       break;
@@ -80,16 +82,18 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
     }
   }
 
+  line_reader_close(&reader);
+
+  // Flushed before any message, so that where the streams meet the values come
+  // first; the flush is the last write in any case.
+  if (fflush(out) != 0 && !write_failed) {
+    write_failed = true;
+    write_errno = errno;
+  }
   if (reader.error) {
     errno = reader.error;
     perror("stdin");
     status = 1;
-  }
-  line_reader_close(&reader);
-
-  if (fflush(out) != 0 && !write_failed) {
-    write_failed = true;
-    write_errno = errno;
   }
   if (write_failed || ferror(out)) {
     fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,

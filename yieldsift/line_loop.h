@@ -17,11 +17,12 @@ struct line_loop_settings {
 
 // Reads in line by line as fgets() would with settings->max_line_size bytes (2 to
 // INT_MAX, else a check stop), in bounded memory, and writes the values of its
-// OUTPUT lines to out. Stops at the end of input, at a line whose first byte is a NUL, at a line too
-// long for the buffer, at an ill-formed colon-quoted word, and at a failed write
-// to out; reports each failure on standard error ("stdin: TEXT" for a read error,
-// "PROGRAM: write error: TEXT" for out, out is flushed at the end). Returns the
-// exit status: 0, or 1 after any failure.
+// OUTPUT lines to out. A line's words end at its first NUL byte. Stops at the end
+// of input, at a line too long for the buffer (NUL bytes counted), at an
+// ill-formed colon-quoted word, and at a failed write to out; reports each failure
+// on standard error ("stdin: TEXT" for a read error, "PROGRAM: write error: TEXT"
+// for out), out being flushed before every message. Returns the exit status: 0, or
+// 1 after any failure.
 int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings);
 
 #endif  // YIELDSIFT_LINE_LOOP_H

@@ -91,6 +91,7 @@ int extract_output_values(FILE *out, unsigned long line_number, char *text, char
     case '\\':
     case '`':
       if (!warned) {
+        fflush(out);  // the values before the message come first where the streams meet
         fputs("warning: conventional quoting characters and escaping \\ have no special "
               "meaning on OUTPUT lines.\n",
               stderr);
@@ -103,6 +104,7 @@ int extract_output_values(FILE *out, unsigned long line_number, char *text, char
       const char *close = strchr(word + 1, ':');
       if (!close || close[1] != '\0') {
         // The message has never had its closing parenthesis.
+        fflush(out);
         fputs("error: colon-quoted string ill formed (contains whitespace or intermediate "
               "colon\n",
               stderr);

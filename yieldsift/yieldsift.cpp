@@ -52,6 +52,7 @@ static bool ends_with(const char *word, const char *suffix) {
 int main(int argc, char **argv) {
   guard_standard_descriptors();
   line_loop_settings settings = {default_max_line_size, '\n', '\n', 0};
+  const char *size_word = nullptr;  // the word of the last -Z, for its message
 
   // The whole first word, directory part included; an exec with no arguments at
   // all leaves it null.
@@ -69,6 +70,7 @@ int main(int argc, char **argv) {
     case 'Z':
       if (!parse_size_t(optarg, &settings.max_line_size, "MAXLINESIZE"))
         usage(stderr, 1);
+      size_word = optarg;
       break;
     default:  // getopt has written its diagnostic
       usage(stderr, 1);
@@ -77,8 +79,12 @@ int main(int argc, char **argv) {
   if (optind < argc)
     usage(stderr, 1);
   // Room for one character and the NUL at least; the line reader takes an int.
-  if (settings.max_line_size < 2 || settings.max_line_size > INT_MAX)
+  // Only a -Z word can be out of range: the default is not.
+  if (settings.max_line_size < 2 || settings.max_line_size > INT_MAX) {
+    fprintf(stderr, "%s: -Z %s: the line size must be from 2 to %d\n",
+            program_invocation_short_name, size_word, INT_MAX);
     usage(stderr, 1);
+  }
 
   return line_loop_run(stdin, stdout, &settings);
 }

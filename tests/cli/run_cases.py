@@ -17,6 +17,8 @@ Each case is a list of 'field: value' lines:
   closed:      standard descriptors to close before the program starts, any of
                'stdin', 'stdout' and 'stderr' (as a shell's <&- >&- 2>&- do); a
                closed one's expected bytes are "" (nothing reaches the runner)
+  stderr-to:   'stdout' to send standard error into the pipe of standard
+               output, so that 'stdout' holds both streams in the order written
   given NAME:  a file created in the scratch folder before the run
   unwritable:  a folder created in the scratch folder without write access;
                run by root, the program runs as nobody (root writes anywhere)
@@ -193,17 +195,20 @@ def run_case(bin_dir, path, start, fields):
                 out_target = subprocess.PIPE
                 if stdout_to == "/dev/full":
                     out_target = open("/dev/full", "wb")
+                err_target = subprocess.PIPE
+                if fields.get("stderr-to") == "stdout":
+                    err_target = subprocess.STDOUT
                 try:
                     result = subprocess.run(
                         argv, executable=program, cwd=scratch, stdin=stdin_fd,
-                        stdout=out_target, stderr=subprocess.PIPE, timeout=timeout,
+                        stdout=out_target, stderr=err_target, timeout=timeout,
                         preexec_fn=preexec, **user)
                 except subprocess.TimeoutExpired:
                     return [f"{where}: {name}: timed out"]
                 finally:
                     if out_target is not subprocess.PIPE:
                         out_target.close()
-                out, err, code = result.stdout or b"", result.stderr, result.returncode
+                out, err, code = result.stdout or b"", result.stderr or b"", result.returncode
         finally:
             os.close(stdin_fd)
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # trial_install.sh CMAKE BUILD PREFIX PROGRAM... - installs BUILD with the cmake
 # program CMAKE into a fresh PREFIX and checks what landed there: each PROGRAM
-# in bin/ with its page in share/man/man1/, and, with yieldsift, yieldrow as the
-# relative link "yieldsift" and yieldrow.1 as a page that sources yieldsift.1.
-# Nothing else.
+# in bin/ with its page in share/man/man1/ and its completion script in
+# share/bash-completion/completions/, and, with yieldsift, yieldrow as the
+# relative link "yieldsift", yieldrow.1 as a page that sources yieldsift.1 and
+# a completion script of its own name. Nothing else.
 set -euo pipefail
 cmake=$1 build=$2 prefix=$3
 shift 3
@@ -13,8 +14,10 @@ rm -rf "$prefix"
 
 expected=()
 for program in "$@"; do
-  expected+=("bin/$program" "share/man/man1/$program.1")
-  [ "$program" = yieldsift ] && expected+=(bin/yieldrow share/man/man1/yieldrow.1)
+  expected+=("bin/$program" "share/man/man1/$program.1"
+             "share/bash-completion/completions/$program")
+  [ "$program" = yieldsift ] &&
+    expected+=(bin/yieldrow share/man/man1/yieldrow.1 share/bash-completion/completions/yieldrow)
 done
 status=0
 if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) \

@@ -158,7 +158,8 @@ TEST(FieldCheckDeathTest, RealKindsOnTheirFields) {
       {"12e-3", "S2", "12e-3|"},
       {"15e2", "f1", report(4, "value has precision of 0, requires 1.")},
       {"1.23e1", "f1", "1.23e1|"},
-      {"1.234", "F2s5", report(5, "value has precision of 3, requires 2.")},  // R5 before R6
+      // Fails both requirements: the precision is tested first.
+      {"1.234", "F2s5", report(5, "value has precision of 3, requires 2.")},
       {"-", "", "-|"},
       {"-", "f1", report(1, "value has precision of 0, requires 1.")},
       {"1e5-3", "f53", "1e5-3|"},
@@ -182,18 +183,39 @@ TEST(FieldCheckDeathTest, RealScanStopsWhereTheNumberEnds) {
   expect_outcomes(rows, sizeof rows / sizeof rows[0]);
 }
 
-TEST(FieldCheckDeathTest, HugeCountsStopAtTheLargestInt32) {
+TEST(FieldCheckDeathTest, HugeExponentsCountIn64BitsAndStopAtTheLargest) {
+  // The precision of a negative exponent is counted in 64 bits: beyond 2^31 - 1
+  // it never meets an exact requirement and is stated as computed; an exponent
+  // of any length stops at 2^63 - 1, and so does the precision.
   const std::string nines(20, '9');
   const std::string millions(3000000, '1');
   const field_case rows[] = {
       {"1e" + nines, "f1", report(22, "value has precision of 0, requires 1.")},
+      {"1e9223372036854775807", "f1", report(21, "value has precision of 0, requires 1.")},
       {"1.5e-" + nines, "f1",
-       report(25, "value has precision of 2147483647, requires 1.")},
-      // 1 decimal + 2147483647 would be one past the largest count.
-      {"1.5e-2147483647", "f1", report(15, "value has precision of 2147483647, requires 1.")},
+       report(25, "value has precision of 9223372036854775807, requires 1.")},
+      {"1e-9223372036854775807", "f1",
+       report(22, "value has precision of 9223372036854775807, requires 1.")},
+      {"1.5e-9223372036854775807", "f1",
+       report(24, "value has precision of 9223372036854775807, requires 1.")},
+      {"1e-9223372036854775806", "f1",
+       report(22, "value has precision of 9223372036854775806, requires 1.")},
+      {"1.5e-2147483647", "f1", report(15, "value has precision of 2147483648, requires 1.")},
+      {"1e-3000000000", "f1", report(13, "value has precision of 3000000000, requires 1.")},
+      {"1e-99999999999", "f2147483647",
+       report(14, "value has precision of 99999999999, requires 2147483647.")},
+      // 2^32 + 2147483647: a count cut to 32 bits would meet the requirement.
+      {"1e-6442450943", "f2147483647",
+       report(13, "value has precision of 6442450943, requires 2147483647.")},
       {"1e-2147483646", "f2147483647",
        report(13, "value has precision of 2147483646, requires 2147483647.")},
+      {"1.5e-2147483646", "f2147483647", "1.5e-2147483646|"},
       {"1.5e-2147483646", "f2147483647+", "1.5e-2147483646|"},
+      {"1e-99999999999", "f2147483647+", "1e-99999999999|"},
+      {"1e-" + nines, "f2147483647+", "1e-" + nines + "|"},
+      // A sign among the exponent's digits negates the whole exponent.
+      {"1e99999-99999", "f1",
+       report(13, "value has precision of 9999999999, requires 1.")},
       {millions, "s1", report(3000000, "value has 3000000 significant digits, requires 1.")},
       {"0." + millions, "f1+s3000000", "0." + millions + "|"},
   };

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# queue_replications.sh BIN_DIR - examples/queue/replicate with fixed seeds: 30
+# replications of 20000 customers of an M/M/1 queue (rho 0.8, exact mean wait
+# 4) for each generator. Seeds from replication-seeds, and -x with distinct
+# names, give a 95% interval that covers the exact value; the seeds i and 2i for
+# arrivals and services make korvel-drawseq's traces correlated, and the
+# interval lies far below the exact value. A row that fieldprobe refuses fails
+# its replication, although the commands after fieldprobe succeed.
+set -uo pipefail
+bin=$(cd "$1" && pwd)
+replicate=$(dirname "${BASH_SOURCE[0]}")/../../examples/queue/replicate
+fail=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# One run: the seeding, the expected status and verdict.
+expect() {
+  local program=$1 seeding=$2 status=$3 verdict=$4
+  "$replicate" -c -d "$bin" -g "$program" -s "$seeding" "$scratch/$program-$seeding" >"$scratch/out" 2>&1
+  local got=$?
+  if [ "$got" != "$status" ] || ! grep -q "exact 4.000000: $verdict\$" "$scratch/out"; then
+    echo "$program seeded by $seeding: status $got, expected $status and '$verdict':" >&2
+    cat "$scratch/out" >&2
+    fail=1
+  fi
+}
+expect gsl-drawseq tools 0 covered
+expect korvel-drawseq tools 0 covered
+expect gsl-drawseq names 0 covered
+expect korvel-drawseq names 0 covered
+expect korvel-drawseq bad 3 "not covered"
+
+# The bad seeding's mean is the one the correlated traces give, about 2.4.
+mean=$(sed -n 's/^mean wait \([0-9.]*\),.*/\1/p' "$scratch/out")
+awk "BEGIN { exit !($mean < 3) }" || { echo "bad seeding: mean wait $mean is not below 3" >&2; fail=1; }
+
+# Every replication logged the seeds in effect.
+logs=$(grep -l '^replication .* seed [0-9]* state [0-9]*$' "$scratch/korvel-drawseq-tools"/rep-*.log | wc -l)
+[ "$logs" = 30 ] || { echo "$logs of 30 logs name the seed in effect" >&2; fail=1; }
+
+# A row that fails fieldprobe fails the run under pipefail: here mm1 is
+# replaced by one that prints its utilisation with %g, which the extractor
+# drops (an exponent needs a point), so the row is one field short.
+mkdir "$scratch/gbin"
+for p in gsl-drawseq korvel-drawseq yieldrow fieldprobe trace-seed replication-seeds t-interval; do
+  ln -s "$bin/$p" "$scratch/gbin/$p"
+done
+printf '#!/bin/sh\necho "OUTPUT :customers: 20000 :mean_wait: 4.100000 :utilisation: 8e-01"\n' >"$scratch/gbin/mm1"
+chmod +x "$scratch/gbin/mm1"
+"$replicate" -c -d "$scratch/gbin" -R 2 -n 10 "$scratch/g" >"$scratch/out" 2>&1
+got=$?
+if [ "$got" != 1 ] || ! grep -q 'its last row is missing or malformed' "$scratch/out"; then
+  echo "a malformed row: status $got, expected 1 and the replication named:" >&2
+  cat "$scratch/out" >&2
+  fail=1
+fi
+exit $fail
