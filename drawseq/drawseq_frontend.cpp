@@ -5,6 +5,8 @@
 // file is created or truncated before any parameter is parsed.
 // A failed write of the trace ends the run with "PROGRAM: write error: TEXT" and
 // status 1.
+#include "drawseq_frontend.h"
+
 #include <ctype.h>
 #include <errno.h>
 #include <stdint.h>
@@ -16,13 +18,12 @@
 #include <openssl/sha.h>
 
 #include "check.h"
-#include "drawseq_frontend.h"
 #include "ending.h"
 #include "parsing.h"
 #include "trace.h"
 
-// The front end's check stops have always named main, where they stood before
-// the body became drawseq_run(); their messages are the programs' behaviour.
+// The front end's check stops name main, as the programs' messages always have
+// ("gsl-drawseq: main: check failed: fp"), though they stand in drawseq_run().
 // Keep formatters off MAIN_CHECK lines, as off CHECK lines.
 #define MAIN_CHECK(cond) ((cond) ? (void)0 : check_stop(#cond, "main"))
 
