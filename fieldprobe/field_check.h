@@ -4,7 +4,7 @@
 // Each check is called with the field's first byte not yet read (read and
 // pushed back). It reads the field from in as far as it can continue, across
 // refills of the input block, leaves the byte that ended it unread, and
-// returns when the field meets spec. Otherwise it writes the message of the
+// returns when the field meets its format spec. Otherwise it writes the message of the
 // first failed test, with line as the line number and the current column,
 // shows the line (fail_input()) and ends the process with status 1.
 #ifndef FIELDPROBE_FIELD_CHECK_H
@@ -14,7 +14,7 @@
 
 #include "field_spec.h"
 
-// For spec kind *: any bytes up to the next whitespace byte, not examined;
+// For the spec word "*": any bytes up to the next whitespace byte, not examined;
 // never fails.
 void skip_field(const field_spec *spec, unsigned long line, FILE *in);
 
