@@ -28,17 +28,17 @@ static const uint64_t ten_to_8 = 100000000u;
 static const uint64_t ten_to_14 = 100000000000000u;
 
 #ifdef FIXED_FORMAT_SSE2
-// Writes the 14 digits of v (below 10^14) at p, leading zeros included, and two
-// more bytes after them (p[0] to p[15]). The first six and the last eight digits
-// go into the two 64-bit lanes, each splits into two 4-digit numbers in 32-bit
+// Writes the 14 digits of high * 10^8 + low (high below 10^6, low below 10^8) at
+// p, leading zeros included, and two more bytes after them (p[0] to p[15]). The
+// first six and the last eight digits go into the two 64-bit lanes, each splits into two 4-digit numbers in 32-bit
 // lanes, each of those into two 2-digit numbers in 16-bit lanes and those into
 // one digit per byte, the leading part always in the lower half, so that the
 // bytes end in reading order. The quotients come from multiplications:
 // 3518437209 / 2^45 is 1/10^4 for every 32-bit x, 5243 / 2^19 is 1/100 below
 // 43699, 6554 / 2^16 is 1/10 below 16389.
-static void put_14_digits(char *p, uint64_t v) {
-  __m128i x = _mm_unpacklo_epi64(_mm_cvtsi64_si128((int64_t)(v / ten_to_8)),
-                                 _mm_cvtsi64_si128((int64_t)(v % ten_to_8)));
+__attribute__((always_inline)) static inline void put_14_digits(char *p, uint64_t high,
+                                                                 uint64_t low) {
+  __m128i x = _mm_unpacklo_epi64(_mm_cvtsi64_si128((int64_t)high), _mm_cvtsi64_si128((int64_t)low));
   __m128i fours_high = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32((int)3518437209u)), 45);
   __m128i fours_low = _mm_sub_epi32(x, _mm_mul_epu32(fours_high, _mm_set1_epi32(10000)));
   __m128i fours = _mm_or_si128(fours_high, _mm_slli_epi64(fours_low, 32));
@@ -74,11 +74,11 @@ static void put_digit_pairs(char *p, uint64_t v, uint64_t scale) {
   }
 }
 
-// Writes the 14 digits of v (below 10^14) at p, leading zeros included (p[0] to
-// p[13]; the SSE2 form writes up to p[15]).
-static void put_14_digits(char *p, uint64_t v) {
-  put_digit_pairs<3>(p, v / ten_to_8, ((uint64_t)1 << 57) / 10000 + 1);
-  put_digit_pairs<4>(p + 6, v % ten_to_8, ((uint64_t)1 << 57) / 1000000 + 1);
+// Writes the 14 digits of high * 10^8 + low (high below 10^6, low below 10^8) at
+// p, leading zeros included (p[0] to p[13]; the SSE2 form writes up to p[15]).
+static void put_14_digits(char *p, uint64_t high, uint64_t low) {
+  put_digit_pairs<3>(p, high, ((uint64_t)1 << 57) / 10000 + 1);
+  put_digit_pairs<4>(p + 6, low, ((uint64_t)1 << 57) / 1000000 + 1);
 }
 #endif
 
@@ -116,14 +116,21 @@ static constexpr short_head_table make_short_heads() {
 
 static constexpr short_head_table short_heads = make_short_heads();
 
-// Writes the integer part whole (below 100), the point and the 14 digits of
-// fraction at p, and returns the end of the text; may write up to two bytes past
-// it.
-static char *put_short(char *p, uint64_t whole, uint64_t fraction) {
-  const short_head &head = short_heads.heads[whole];
-  memcpy(p, head.text, 4);
-  p += head.text[3];
-  put_14_digits(p, fraction);
+// Writes the integer part whole, the point and the 14 digits of high * 10^8 + low
+// (high below 10^6, low below 10^8) at p, and returns the end of the text; may
+// write up to two bytes past it, never past end. A part below 100 comes from the
+// table, in one store whose spare bytes the digits overwrite.
+__attribute__((always_inline)) static inline char *put_text(char *p, char *end, uint64_t whole,
+                                                            uint64_t high, uint64_t low) {
+  if (whole < 100) {
+    const short_head &head = short_heads.heads[whole];
+    memcpy(p, head.text, 4);
+    p += head.text[3];
+  } else {
+    p = std::to_chars(p, end, whole).ptr;
+    *p++ = '.';
+  }
+  put_14_digits(p, high, low);
   return p + 14;
 }
 
@@ -169,20 +176,26 @@ size_t fixed_format_14(char *buf, double x) {
     int s = 1075 - biased;
     m |= (uint64_t)1 << 52;
     uint64_t whole = m >> s;
-    uint128 product = (uint128)(m << (64 - s)) * ten_to_14;
+    uint64_t top = m << (64 - s);
+    uint128 product = (uint128)top * ten_to_14;
     uint64_t quotient = (uint64_t)(product >> 64);
     uint64_t rest = (uint64_t)product;
-    uint64_t fraction = quotient + (rest > ((uint64_t)1 << 63) - (quotient & 1));
-    if (fraction == ten_to_14) {
-      whole++;
-      fraction = 0;
+    // The first six digits straight from the fraction's bits, beside the
+    // product (the quotient's first six digits, as floor(floor(y * 10^8) / 10^8)
+    // is floor(y)), instead of a division after it.
+    uint64_t high = (uint64_t)((uint128)top * 1000000 >> 64);
+    uint64_t low = quotient - high * ten_to_8 + (rest > ((uint64_t)1 << 63) - (quotient & 1));
+    if (low == ten_to_8) {
+      // Rounded up into the sixth digit, and from there perhaps on into the
+      // integer part.
+      low = 0;
+      high++;
+      if (high == 1000000) {
+        high = 0;
+        whole++;
+      }
     }
-    if (whole < 100)
-      return (size_t)(put_short(p, whole, fraction) - buf);
-    p = std::to_chars(p, end, whole).ptr;
-    *p = '.';
-    put_14_digits(p + 1, fraction);
-    return (size_t)(p + 15 - buf);
+    return (size_t)(put_text(p, end, whole, high, low) - buf);
   }
   int e = -1074;
   if (biased != 0) {
@@ -210,10 +223,5 @@ size_t fixed_format_14(char *buf, double x) {
       fraction = 0;
     }
   }
-  if (whole < 100)
-    return (size_t)(put_short(p, whole, fraction) - buf);
-  p = std::to_chars(p, end, whole).ptr;
-  *p = '.';
-  put_14_digits(p + 1, fraction);
-  return (size_t)(p + 15 - buf);
+  return (size_t)(put_text(p, end, whole, fraction / ten_to_8, fraction % ten_to_8) - buf);
 }
