@@ -38,7 +38,10 @@ static const uint64_t ten_to_14 = 100000000000000u;
 // 43699, 6554 / 2^16 is 1/10 below 16389.
 __attribute__((always_inline)) static inline void put_14_digits(char *p, uint64_t high,
                                                                  uint64_t low) {
-  __m128i x = _mm_unpacklo_epi64(_mm_cvtsi64_si128((int64_t)high), _mm_cvtsi64_si128((int64_t)low));
+  // Both parts cross into the vector register in one move (two moves make the
+  // compiler pass one of them through memory).
+  __m128i x = _mm_unpacklo_epi32(_mm_cvtsi64_si128((int64_t)(high | low << 32)),
+                                 _mm_setzero_si128());
   __m128i fours_high = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32((int)3518437209u)), 45);
   __m128i fours_low = _mm_sub_epi32(x, _mm_mul_epu32(fours_high, _mm_set1_epi32(10000)));
   __m128i fours = _mm_or_si128(fours_high, _mm_slli_epi64(fours_low, 32));
