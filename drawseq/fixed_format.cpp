@@ -48,9 +48,10 @@ __attribute__((always_inline)) static inline void put_14_digits(char *p, uint64_
   __m128i twos_high = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi32(5243)), 3);
   __m128i twos_low = _mm_sub_epi16(fours, _mm_mullo_epi16(twos_high, _mm_set1_epi32(100)));
   __m128i twos = _mm_or_si128(twos_high, _mm_slli_epi32(twos_low, 16));
-  __m128i ones_high = _mm_mulhi_epu16(twos, _mm_set1_epi16(6554));
-  __m128i ones_low = _mm_sub_epi16(twos, _mm_mullo_epi16(ones_high, _mm_set1_epi16(10)));
-  __m128i ones = _mm_or_si128(ones_high, _mm_slli_epi16(ones_low, 8));
+  // The tens t and the ones of each 2-digit y as t + (y - 10 t) * 2^8, which is
+  // y * 2^8 - t * 2559, all below 2^16.
+  __m128i tens = _mm_mulhi_epu16(twos, _mm_set1_epi16(6554));
+  __m128i ones = _mm_sub_epi16(_mm_slli_epi16(twos, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(2559)));
   __m128i text = _mm_add_epi8(ones, _mm_set1_epi8('0'));
   // The first lane's two leading zeros dropped.
   _mm_storeu_si128((__m128i *)p, _mm_srli_si128(text, 2));
@@ -157,7 +158,10 @@ static uint64_t scaled_fraction(uint64_t f, int s) {
   return (uint64_t)quotient + (rest > half || (rest == half && (quotient & 1) != 0));
 }
 
-size_t fixed_format_14(char *buf, double x) {
+// Writes x as fixed_format_14() does, for any x; the path of the values that its
+// common path leaves out. Kept apart so that the common path needs no registers
+// saved.
+__attribute__((noinline)) static size_t format_any(char *buf, double x) {
   uint64_t bits;
   memcpy(&bits, &x, sizeof bits);
   char *end = buf + fixed_format_14_max;
@@ -169,36 +173,6 @@ size_t fixed_format_14(char *buf, double x) {
   if (biased == 0x7ff) {
     memcpy(p, m != 0 ? "nan" : "inf", 3);
     return (size_t)(p + 3 - buf);
-  }
-  if ((unsigned)(biased - 1012) < 63) {
-    // 2^-63 <= |x| < 2^53: s = -e is 1 to 63, the integer part is m >> s and the
-    // fraction's bits moved to the top of a word are m << (64 - s), its high bits
-    // shifted out. As in scaled_fraction(), the product's high word is the
-    // quotient and its low word the remainder; an odd quotient rounds up from
-    // half on, an even one above half.
-    int s = 1075 - biased;
-    m |= (uint64_t)1 << 52;
-    uint64_t whole = m >> s;
-    uint64_t top = m << (64 - s);
-    uint128 product = (uint128)top * ten_to_14;
-    uint64_t quotient = (uint64_t)(product >> 64);
-    uint64_t rest = (uint64_t)product;
-    // The first six digits straight from the fraction's bits, beside the
-    // product (the quotient's first six digits, as floor(floor(y * 10^8) / 10^8)
-    // is floor(y)), instead of a division after it.
-    uint64_t high = (uint64_t)((uint128)top * 1000000 >> 64);
-    uint64_t low = quotient - high * ten_to_8 + (rest > ((uint64_t)1 << 63) - (quotient & 1));
-    if (low == ten_to_8) {
-      // Rounded up into the sixth digit, and from there perhaps on into the
-      // integer part.
-      low = 0;
-      high++;
-      if (high == 1000000) {
-        high = 0;
-        whole++;
-      }
-    }
-    return (size_t)(put_text(p, end, whole, high, low) - buf);
   }
   int e = -1074;
   if (biased != 0) {
@@ -227,4 +201,46 @@ size_t fixed_format_14(char *buf, double x) {
     }
   }
   return (size_t)(put_text(p, end, whole, fraction / ten_to_8, fraction % ten_to_8) - buf);
+}
+
+size_t fixed_format_14(char *buf, double x) {
+  uint64_t bits;
+  memcpy(&bits, &x, sizeof bits);
+  int biased = (int)(bits >> 52 & 0x7ff);
+  if ((unsigned)(biased - 1012) < 63) {
+    // 2^-63 <= |x| < 2^53: s = -e is 1 to 63, the integer part is m >> s and the
+    // fraction's bits moved to the top of a word are m << (64 - s), its high bits
+    // shifted out. As in scaled_fraction(), the product's high word is the
+    // quotient and its low word the remainder; an odd quotient rounds up from
+    // half on, an even one above half.
+    int s = 1075 - biased;
+    uint64_t m = (bits & (((uint64_t)1 << 52) - 1)) | (uint64_t)1 << 52;
+    uint64_t whole = m >> s;
+    uint64_t top = m << (64 - s);
+    uint128 product = (uint128)top * ten_to_14;
+    uint64_t quotient = (uint64_t)(product >> 64);
+    uint64_t rest = (uint64_t)product;
+    // The first six digits straight from the fraction's bits, beside the
+    // product (the quotient's first six digits, as floor(floor(y * 10^8) / 10^8)
+    // is floor(y)), instead of a division after it.
+    uint64_t high = (uint64_t)((uint128)top * 1000000 >> 64);
+    uint64_t low = quotient - high * ten_to_8 + (rest > ((uint64_t)1 << 63) - (quotient & 1));
+    if (low == ten_to_8) {
+      // Rounded up into the sixth digit, and from there perhaps on into the
+      // integer part.
+      low = 0;
+      high++;
+      if (high == 1000000) {
+        high = 0;
+        whole++;
+      }
+    }
+    if (whole < 100) {
+      // The sign stored in any case, and overwritten by the text of a positive x.
+      buf[0] = '-';
+      char *p = buf + (bits >> 63);
+      return (size_t)(put_text(p, p + 18, whole, high, low) - buf);
+    }
+  }
+  return format_any(buf, x);
 }
