@@ -72,6 +72,9 @@ void samples_double_edges(std::vector<double> &out) {
     push_around(out, parse(text), 1);
     snprintf(text, sizeof text, "%d.000000000000005", whole);
     push_around(out, parse(text), 1);
+    // Just below, the last eight digits carry into the sixth.
+    snprintf(text, sizeof text, "%d.123457", whole);
+    push_around(out, parse(text), 1);
   }
   for (int nines = 0; nines <= 20; nines++) {
     snprintf(text, sizeof text, "%.*s.999999999999995", nines, "99999999999999999999");
