@@ -1,8 +1,8 @@
 // checker_bench.cpp - microbenchmarks of the checker's input side on 16 MiB of a
 // six-column table held in a memory file (so no disk is timed): a locked
 // getc()/ungetc() loop over every byte, the same unlocked, the input layer's
-// read_char()/unread_char(), and whole runs of fieldprobe (its main renamed)
-// with the table's format words, output to /dev/null. The byte rate is the one to
+// read_char()/unread_char(), and whole runs of fieldprobe (its body,
+// fieldprobe_run()) with the table's format words, output to /dev/null. The byte rate is the one to
 // compare.
 #include <fcntl.h>
 #include <stdio.h>
@@ -15,9 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "field_check.h"
-
-int fieldprobe_main(int argc, char **argv);
+#include "fieldprobe.h"
+#include "line_input.h"
 
 static const size_t table_bytes = 16 << 20;
 
@@ -82,7 +81,7 @@ BENCHMARK(BM_getc_unlocked_ungetc);
 static void BM_read_char_unread_char(benchmark::State &state) {
   FILE *out = fopen("/dev/null", "w");
   over_table(state, [out](FILE *in) {
-    input_start();
+    input_start(out);
     unsigned long sum = 0;
     int c;
     for (unsigned long i = 0; (c = read_char(in)) != EOF; i++) {
@@ -92,9 +91,9 @@ static void BM_read_char_unread_char(benchmark::State &state) {
       }
       sum += (unsigned)c;
       if (c == '\n')
-        flush_line(out);
+        flush_line();
     }
-    flush_line(out);
+    flush_line();
     copy_accepted_lines();
     benchmark::DoNotOptimize(sum);
   });
@@ -110,7 +109,7 @@ static void BM_fieldprobe_run(benchmark::State &state) {
     dup2(fileno(in), 0);
     char *argv[] = {(char *)"fieldprobe", (char *)"d",   (char *)"U",   (char *)"f3",
                     (char *)"S2",         (char *)"*",   (char *)"f2+", nullptr};
-    if (fieldprobe_main(7, argv) != 0)
+    if (fieldprobe_run(7, argv) != 0)
       abort();
   });
   fflush(stdout);

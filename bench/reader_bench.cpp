@@ -1,8 +1,8 @@
 // reader_bench.cpp - microbenchmarks of the extractor's input side: the block line
 // reader against an fgets() loop over the same lines, and the whole line loop
-// against the plain fgets() loop, on 16 MiB of simulation log held in a memory
-// file (so no disk is timed). The time reported is per iteration; the byte rate
-// is the one to compare.
+// against the plain fgets() loop and on each of its paths, on 16 MiB of
+// simulation log held in a memory file (so no disk is timed). The time reported
+// is per iteration; the byte rate is the one to compare.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -82,12 +82,18 @@ static void BM_line_reader_lines(benchmark::State &state) {
 }
 BENCHMARK(BM_line_reader_lines);
 
-// The whole extractor, values written to /dev/null.
+// The whole extractor, values written to /dev/null, on the given path.
 static void loop_bench(benchmark::State &state,
-                       int (*loop)(FILE *, FILE *, const line_loop_settings *)) {
+                       int (*loop)(FILE *, FILE *, const line_loop_settings *),
+                       line_loop_path path = line_path_best) {
+  if (!line_loop_has_path(path)) {
+    state.SkipWithError("this processor lacks the path");
+    return;
+  }
   log_file();
   FILE *out = fopen("/dev/null", "w");
   line_loop_settings settings = {4096, '\n', '\n', 0};
+  settings.path = path;
   for (auto _ : state) {
     FILE *in = open_log();
     value_count = 0;
@@ -103,3 +109,24 @@ BENCHMARK(BM_fgets_line_loop);
 
 static void BM_line_loop_run(benchmark::State &state) { loop_bench(state, line_loop_run); }
 BENCHMARK(BM_line_loop_run);
+
+// Each path alone: the exact reader for every line, and the byte masks of each.
+static void BM_line_loop_exact(benchmark::State &state) {
+  loop_bench(state, line_loop_run, line_path_exact);
+}
+BENCHMARK(BM_line_loop_exact);
+
+static void BM_line_loop_portable(benchmark::State &state) {
+  loop_bench(state, line_loop_run, line_path_portable);
+}
+BENCHMARK(BM_line_loop_portable);
+
+static void BM_line_loop_sse2(benchmark::State &state) {
+  loop_bench(state, line_loop_run, line_path_sse2);
+}
+BENCHMARK(BM_line_loop_sse2);
+
+static void BM_line_loop_avx2(benchmark::State &state) {
+  loop_bench(state, line_loop_run, line_path_avx2);
+}
+BENCHMARK(BM_line_loop_avx2);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 ending_handler ending_hook = nullptr;
+const char *report_program_name = nullptr;
 
 void end_process(int status) {
   if (ending_hook)
@@ -37,7 +38,8 @@ void guard_standard_descriptors(void) {
 }
 
 void report_write_error(int errnum) {
-  fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,
+  fprintf(stderr, "%s: write error: %s\n",
+          report_program_name ? report_program_name : program_invocation_short_name,
           strerror(errnum ? errnum : EIO));
 }
 

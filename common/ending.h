@@ -1,8 +1,10 @@
 // ending.h - how a program run ends. Every exit of the programs goes through
 // these two, so that a harness that runs a program's main many times in one
 // process (a fuzzer) can install a handler that jumps back to it instead.
-// Also the standard descriptors' guard that every main runs first.
-// State: the handler, module-wide, null unless a harness sets it.
+// Also the standard descriptors' guard that every main runs first, and the one
+// report of output that was lost.
+// State: the handler, module-wide, null unless a harness sets it; the name of
+// the write error report.
 #ifndef COMMON_ENDING_H
 #define COMMON_ENDING_H
 
@@ -29,8 +31,14 @@ void guard_standard_descriptors(void);
 // Ends the run with status as _Exit() does: nothing is flushed (check stops).
 [[noreturn]] void end_process_at_once(int status);
 
+// The PROGRAM of the write error report: null (the default) for the name the
+// program was started under, program_invocation_short_name; a program whose
+// messages carry a fixed name sets it to that name.
+extern const char *report_program_name;
+
 // Writes "PROGRAM: write error: TEXT" on standard error, TEXT being the system's
-// text for errnum (for EIO when errnum is 0).
+// text for errnum (for EIO when errnum is 0). The only place that spells the
+// report: the programs reach it through flush_output() and close_output().
 void report_write_error(int errnum);
 
 // Flushes out. Returns 0 when out holds no error, otherwise reports it with

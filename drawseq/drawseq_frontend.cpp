@@ -1,14 +1,14 @@
-// drawseq_frontend.cpp - main() of both trace generators (module drawseq-frontend).
-// Reads the options and operands, opens the trace output, tests the parameters,
-// derives the seed (the backend's combine_seed() says how the mix-in enters it)
-// and picks the value writer, then calls the backend's generate_trace() once.
+// drawseq_frontend.cpp - the body of both trace generators (module
+// drawseq-frontend): drawseq_run() with the usage text, the options and
+// operands, the parameter tests of the letter table, and the seed (seed_mixin.h).
 // Each step that ends the program does so before the next begins: the trace
 // file is created or truncated before any parameter is parsed.
 // A failed write of the trace ends the run with "PROGRAM: write error: TEXT" and
 // status 1.
+#include "drawseq_frontend.h"
+
 #include <ctype.h>
 #include <errno.h>
-#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,26 +18,13 @@
 #include "check.h"
 #include "ending.h"
 #include "parsing.h"
+#include "seed_mixin.h"
 #include "trace.h"
 
-// One distribution letter: the labels of its parameters in parse messages, and
-// the kind of value it yields.
-struct distribution {
-  char letter;
-  const char *first_label;
-  const char *second_label;  // null when the letter takes one parameter
-  bool whole;                // int values (int writers) rather than doubles
-};
-
-static const distribution distributions[] = {
-    {'u', "lhs non-inclusive endpoint", "rhs non-inclusive endpoint", false},
-    {'e', "mean", nullptr, false},
-    {'p', "mean", nullptr, false},
-    {'r', "n summed iid Exponentials", "mean of the iid Exponentials", false},
-    {'Q', "lhs inclusive endpoint", "rhs inclusive endpoint", true},
-    {'G', "probaility of heads", nullptr, true},
-    {'B', "n coin flips (Bernouli)", "p bias towards success", true},
-};
+// The front end's check stops name main, as the programs' messages always have
+// ("gsl-drawseq: main: check failed: fp"), though they stand in drawseq_run().
+// Keep formatters off MAIN_CHECK lines, as off CHECK lines.
+#define MAIN_CHECK(cond) ((cond) ? (void)0 : check_stop(#cond, "main"))
 
 // Both programs print this text; its default count (65535) is not the real one.
 static const char usage_text[] =
@@ -76,15 +63,7 @@ static const char usage_text[] =
   end_process(status);
 }
 
-// Returns the entry for letter, or null when the letter names no distribution.
-static const distribution *find_distribution(char letter) {
-  for (const distribution &d : distributions)
-    if (d.letter == letter)
-      return &d;
-  return nullptr;
-}
-
-int main(int argc, char **argv) {
+int drawseq_run(int argc, char **argv) {
   guard_standard_descriptors();
   uint64_t count = 65536;
   bool mixin_wanted = false;
@@ -120,10 +99,10 @@ int main(int argc, char **argv) {
   const char *distribution_word = operands[1];
   const char *slash = strchr(distribution_word, '/');
   char fmt = slash ? (char)tolower((unsigned char)slash[1]) : 't';
-  CHECK(fmt=='b' || fmt=='t');
+  MAIN_CHECK(fmt=='b' || fmt=='t');
 
   // Turned away here, before anything is opened: no backend draws such a letter.
-  const distribution *dist = find_distribution(distribution_word[0]);
+  const trace_letter *dist = find_trace_letter(distribution_word[0]);
   if (!dist) {
     fprintf(stderr, "unknown distribution letter '%.1s'\n", distribution_word);
     usage(stderr, 1);
@@ -132,10 +111,10 @@ int main(int argc, char **argv) {
   FILE *fp = stdout;
   bool close_at_end = false;
   if (strcmp(tracefile, "-") != 0) {
-    fp = fopen(tracefile, fmt == 'b' ? "wb" : "w");
+    fp = tracefile_open(tracefile, fmt == 'b' ? "wb" : "w");
     if (!fp)
       perror("tracefile open");
-    CHECK(fp);
+    MAIN_CHECK(fp);
     close_at_end = true;
   }
 
@@ -162,37 +141,21 @@ int main(int argc, char **argv) {
   if (!parse_ulong(operands[next], &seed_word, "seed"))
     end_process(1);
   uint64_t seed = combine_seed(seed_word, mixin);
-  CHECK(seed > 0);
+  MAIN_CHECK(seed > 0);
 
-  // The tests are exactly these: e and p take any mean, G any p above 0.
-  switch (dist->letter) {
-  case 'u':
-    CHECK(b>a);
-    break;
-  case 'r':
-    CHECK(a>0 && fmod(a,1)==0);
-    break;
-  case 'Q':
-    CHECK(a==floor(a) && b==floor(b) && b>a);
-    break;
-  case 'G':
-    CHECK(a>0);
-    break;
-  case 'B':
-    CHECK(a>0);
-    CHECK(0<b && b<1);
-    // A count of successes is a 32-bit int in the record: beyond that n it would
-    // wrap. Both backends truncate a to n.
-    if (a >= 2147483648.0) {
-      fprintf(stderr, "%s: binomial n %.17g is above 2147483647: its counts would not fit 32 bits\n",
-              program_invocation_short_name, a);
-      end_process(1);
-    }
-    break;
+  for (const parameter_test &test : dist->tests)
+    if (test.condition && !test.holds(a, b))
+      check_stop(test.condition, "main");
+  // A count of successes is a 32-bit int in the record: beyond that n it would
+  // wrap. Both backends truncate a to n.
+  if (dist->letter == 'B' && a >= 2147483648.0) {
+    fprintf(stderr, "%s: binomial n %.17g is above 2147483647: its counts would not fit 32 bits\n",
+            program_invocation_short_name, a);
+    end_process(1);
   }
 
   trace_writer writer;
-  if (dist->whole)
+  if (dist->kind == value_whole)
     writer = fmt == 't' ? write_text_int : write_binary_int;
   else
     writer = fmt == 't' ? write_text_double : write_binary_double;

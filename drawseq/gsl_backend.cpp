@@ -2,17 +2,20 @@
 // One GSL taus2 generator per call, seeded with the whole 64-bit seed. e, p, r
 // and B come from GSL's variate routines; u, Q and G are formulas of this file on
 // one gsl_rng_uniform_pos draw each. Integer results that do not fit saturate.
+// State: the current run (its generator and the constants of its formulas),
+// module-wide so that the draws of the value loop take no arguments; set by
+// generate_trace() before its loop, one run at a time.
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include <gsl/gsl_randist.h>
 #include <gsl/gsl_rng.h>
 
 #include "check.h"
 #include "ending.h"
+#include "saturate.h"
 #include "trace.h"
 
 // gsl_ran_poisson counts in an unsigned int, which wraps at 2^32. The limit,
@@ -20,14 +23,65 @@
 // above it, and for an infinite mean, the routine would not even return.
 static const double poisson_mean_limit = 4293918720.0;
 
+// The run that generate_trace() draws.
+struct gsl_run {
+  gsl_rng *rng;
+  double first, second;  // the parameters
+  double width;          // u: second - first
+  int32_t lo;            // Q: the lower bound, saturated
+  double span;           // Q: the bounds' width, up to 2^32, formed without a wrap
+  double log_p;          // G: log(first)
+  unsigned int trials;   // B: n, saturated
+};
+
+static gsl_run run = {};
+
+static void uniform_value(trace_value *slot) {
+  slot->real = gsl_rng_uniform_pos(run.rng) * run.width + run.first;
+}
+
+static void exponential_value(trace_value *slot) {
+  slot->real = gsl_ran_exponential(run.rng, run.first);
+}
+
+static void poisson_value(trace_value *slot) {
+  slot->real = gsl_ran_poisson(run.rng, run.first);
+}
+
+static void erlang_value(trace_value *slot) {
+  slot->real = gsl_ran_gamma(run.rng, run.first, run.second);
+}
+
+static void equilikely_value(trace_value *slot) {
+  slot->whole = saturate_int32(floor(gsl_rng_uniform_pos(run.rng) * run.span) + run.lo);
+}
+
+static void geometric_value(trace_value *slot) {
+  slot->whole = saturate_int32(floor(log(1 - gsl_rng_uniform_pos(run.rng)) / run.log_p));
+}
+
+static void binomial_value(trace_value *slot) {
+  slot->whole = (int32_t)gsl_ran_binomial(run.rng, run.second, run.trials);
+}
+
+// The value loops in the order of trace_letters.
+static const trace_letter_loop loops[] = {
+    trace_loop<uniform_value>,    trace_loop<exponential_value>, trace_loop<poisson_value>,
+    trace_loop<erlang_value>,     trace_loop<equilikely_value>,  trace_loop<geometric_value>,
+    trace_loop<binomial_value>,
+};
+static_assert(sizeof loops / sizeof loops[0] == sizeof trace_letters / sizeof trace_letters[0]);
+
 uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
-  return operand + mixin;  // modulo 2^64: GSL takes all 64 bits
+  // Modulo 2^64, as gsl_rng_set() takes it; taus2 keeps only its low 32 bits.
+  return operand + mixin;
 }
 
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
                     double second, uint64_t seed) {
   CHECK(seed != 0);
-  CHECK(letter && strchr("uepQGBr", letter));
+  const trace_letter *entry = find_trace_letter(letter);
+  CHECK(entry);
   if (letter == 'p' && first > poisson_mean_limit) {
     fprintf(stderr,
             "gsl-drawseq: poisson mean %.17g is above 4293918720: its counts would not fit 32 bits\n",
@@ -35,47 +89,21 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
     end_process(1);
   }
 
-  gsl_rng *rng = gsl_rng_alloc(gsl_rng_taus2);
-  CHECK(rng);
-  gsl_rng_set(rng, seed);
+  run.rng = gsl_rng_alloc(gsl_rng_taus2);
+  CHECK(run.rng);
+  gsl_rng_set(run.rng, seed);
 
-  // Per-run constants of the formulas.
-  const double width = second - first;                           // u
-  const int32_t lo = saturate_int32(first);                      // Q
-  const int32_t hi = saturate_int32(second);                     // Q
-  const double span = (double)((int64_t)hi - lo + 1);            // Q: up to 2^32, no wrap
-  const double log_p = letter == 'G' ? log(first) : 0.0;         // G
-  const unsigned int trials = letter == 'B' ? saturate_uint32(first) : 0;  // B
+  run.first = first;
+  run.second = second;
+  run.width = second - first;
+  run.lo = saturate_int32(first);
+  const int32_t hi = saturate_int32(second);
+  run.span = (double)((int64_t)hi - run.lo + 1);
+  run.log_p = letter == 'G' ? log(first) : 0.0;
+  run.trials = letter == 'B' ? saturate_uint32(first) : 0;
 
-  trace_value slot;
-  do {
-    switch (letter) {
-    case 'u':
-      slot.real = gsl_rng_uniform_pos(rng) * width + first;
-      break;
-    case 'e':
-      slot.real = gsl_ran_exponential(rng, first);
-      break;
-    case 'p':
-      slot.real = gsl_ran_poisson(rng, first);
-      break;
-    case 'r':
-      slot.real = gsl_ran_gamma(rng, first, second);
-      break;
-    case 'Q':
-      slot.whole = saturate_int32(floor(gsl_rng_uniform_pos(rng) * span) + lo);
-      break;
-    case 'G':
-      slot.whole = saturate_int32(floor(log(1 - gsl_rng_uniform_pos(rng)) / log_p));
-      break;
-    case 'B':
-      slot.whole = (int32_t)gsl_ran_binomial(rng, second, trials);
-      break;
-    }
-    writer(out, &slot);
-    // A stream in error takes no more values: output that is gone cannot make a
-    // count of 0 spin forever. The front end reports the error.
-  } while (--count != 0 && !ferror_unlocked(out));
+  loops[entry - trace_letters](out, writer, count);
 
-  gsl_rng_free(rng);
+  gsl_rng_free(run.rng);
+  run.rng = nullptr;
 }

@@ -3,14 +3,16 @@
 // multiple of 2147483647: the seed prompt) and draws every value from stream 0
 // through the draw_*() routines. Parameters become longs by the saturating
 // conversion; B, G and Q store the low 32 bits of the long drawn.
+// State: the current run's parameters, module-wide so that the draws of the
+// value loop take no arguments; set by generate_trace() before its loop.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include "check.h"
 #include "ending.h"
 #include "rngs.h"
+#include "saturate.h"
 #include "trace.h"
 #include "variates.h"
 
@@ -29,9 +31,54 @@ uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
 // infinite mean would never end.
 static const double poisson_mean_limit = 9223372036854775808.0;
 
+// The parameters of the run that generate_trace() draws.
+struct stream_run {
+  double first, second;
+  long whole_first, whole_second;  // truncated once: n of r and B, the bounds of Q
+};
+
+static stream_run run = {};
+
+static void uniform_value(trace_value *slot) {
+  slot->real = draw_uniform(run.first, run.second);
+}
+
+static void exponential_value(trace_value *slot) {
+  slot->real = draw_exponential(run.first);
+}
+
+static void poisson_value(trace_value *slot) {
+  slot->real = (double)draw_poisson(run.first);
+}
+
+static void erlang_value(trace_value *slot) {
+  slot->real = draw_erlang(run.whole_first, run.second);
+}
+
+static void equilikely_value(trace_value *slot) {
+  slot->whole = (int32_t)draw_equilikely(run.whole_first, run.whole_second);
+}
+
+static void geometric_value(trace_value *slot) {
+  slot->whole = (int32_t)draw_geometric(run.first);
+}
+
+static void binomial_value(trace_value *slot) {
+  slot->whole = (int32_t)draw_binomial(run.whole_first, run.second);
+}
+
+// The value loops in the order of trace_letters.
+static const trace_letter_loop loops[] = {
+    trace_loop<uniform_value>,    trace_loop<exponential_value>, trace_loop<poisson_value>,
+    trace_loop<erlang_value>,     trace_loop<equilikely_value>,  trace_loop<geometric_value>,
+    trace_loop<binomial_value>,
+};
+static_assert(sizeof loops / sizeof loops[0] == sizeof trace_letters / sizeof trace_letters[0]);
+
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
                     double second, uint64_t seed) {
-  CHECK(letter && strchr("uepQGBr", letter));
+  const trace_letter *entry = find_trace_letter(letter);
+  CHECK(entry);
   if (letter == 'p' && first >= poisson_mean_limit) {
     fprintf(stderr,
             "korvel-drawseq: poisson mean %g is not below %.0f, "
@@ -42,37 +89,10 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
 
   rngs_seed_streams((int64_t)seed);
 
-  // The parameters truncated once: n of r and B, the bounds of Q.
-  const long whole_first = saturate_int64(first);
-  const long whole_second = saturate_int64(second);
+  run.first = first;
+  run.second = second;
+  run.whole_first = saturate_int64(first);
+  run.whole_second = saturate_int64(second);
 
-  trace_value slot;
-  do {
-    switch (letter) {
-    case 'u':
-      slot.real = draw_uniform(first, second);
-      break;
-    case 'e':
-      slot.real = draw_exponential(first);
-      break;
-    case 'p':
-      slot.real = (double)draw_poisson(first);
-      break;
-    case 'r':
-      slot.real = draw_erlang(whole_first, second);
-      break;
-    case 'Q':
-      slot.whole = (int32_t)draw_equilikely(whole_first, whole_second);
-      break;
-    case 'G':
-      slot.whole = (int32_t)draw_geometric(first);
-      break;
-    case 'B':
-      slot.whole = (int32_t)draw_binomial(whole_first, second);
-      break;
-    }
-    writer(out, &slot);
-    // A stream in error takes no more values: output that is gone cannot make a
-    // count of 0 spin forever. The front end reports the error.
-  } while (--count != 0 && !ferror_unlocked(out));
+  loops[entry - trace_letters](out, writer, count);
 }

@@ -1,4 +1,6 @@
-// trace.cpp - value writers, seed mix-in and saturating conversions.
+// trace.cpp - the letter table and the value writers.
+// The writers store into the stream's buffer where it has room (glibc), and go
+// through fwrite_unlocked() otherwise; the program has one thread.
 #include "trace.h"
 
 #include <math.h>
@@ -8,9 +10,35 @@
 
 #include <charconv>
 
-#include <openssl/sha.h>
-
 #include "fixed_format.h"
+
+// A parameter test whose condition is the text of its own code, as a CHECK's is.
+// Keep formatters off the table: the spelling is the check stop's message.
+#define PARAMETER_TEST(cond) \
+  { #cond, []([[maybe_unused]] double a, [[maybe_unused]] double b) -> bool { return cond; } }
+
+// The labels are the parse messages' words, typos included. e and p take any
+// mean, G any p above 0.
+const trace_letter trace_letters[7] = {
+    {'u', "lhs non-inclusive endpoint", "rhs non-inclusive endpoint", value_real,
+     {PARAMETER_TEST(b>a)}},
+    {'e', "mean", nullptr, value_real, {}},
+    {'p', "mean", nullptr, value_real, {}},
+    {'r', "n summed iid Exponentials", "mean of the iid Exponentials", value_real,
+     {PARAMETER_TEST(a>0 && fmod(a,1)==0)}},
+    {'Q', "lhs inclusive endpoint", "rhs inclusive endpoint", value_whole,
+     {PARAMETER_TEST(a==floor(a) && b==floor(b) && b>a)}},
+    {'G', "probaility of heads", nullptr, value_whole, {PARAMETER_TEST(a>0)}},
+    {'B', "n coin flips (Bernouli)", "p bias towards success", value_whole,
+     {PARAMETER_TEST(a>0), PARAMETER_TEST(0<b && b<1)}},
+};
+
+const trace_letter *find_trace_letter(char letter) {
+  for (const trace_letter &entry : trace_letters)
+    if (entry.letter == letter)
+      return &entry;
+  return nullptr;
+}
 
 // Returns where n bytes can be stored straight into the buffer of out, or null
 // when it has no such room. The program has one thread, so the stream is taken
@@ -103,42 +131,4 @@ void write_binary_double(FILE *out, const void *value) {
 
 void write_binary_int(FILE *out, const void *value) {
   put_bytes(out, value, sizeof(int32_t));
-}
-
-uint64_t seed_mixin(const char *name) {
-  unsigned char digest[SHA_DIGEST_LENGTH];
-  SHA1((const unsigned char *)name, strlen(name), digest);
-  uint64_t w = 0;
-  for (int i = 7; i >= 0; i--)
-    w = w << 8 | digest[i];
-  return w + w + w;
-}
-
-// The bounds are exact doubles: -2^31, 2^31, 2^32, -2^63 and 2^63.
-int32_t saturate_int32(double x) {
-  if (isnan(x))
-    return 0;
-  if (x <= -2147483648.0)
-    return INT32_MIN;
-  if (x >= 2147483648.0)
-    return INT32_MAX;
-  return (int32_t)x;
-}
-
-uint32_t saturate_uint32(double x) {
-  if (isnan(x) || x <= 0.0)
-    return 0;
-  if (x >= 4294967296.0)
-    return UINT32_MAX;
-  return (uint32_t)x;
-}
-
-int64_t saturate_int64(double x) {
-  if (isnan(x))
-    return 0;
-  if (x <= -9223372036854775808.0)
-    return INT64_MIN;
-  if (x >= 9223372036854775808.0)
-    return INT64_MAX;
-  return (int64_t)x;
 }

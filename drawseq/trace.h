@@ -1,6 +1,7 @@
-// trace.h - what the trace generator front end and its backends share: the value
-// writers with the four trace layouts, the seed mix-in, saturating conversions,
-// and the backend entry generate_trace().
+// trace.h - what the trace generator front end and its backends share: the
+// letter table, the value writers with the four trace layouts, the value loop
+// that both backends run, and the backend entries combine_seed() and
+// generate_trace() that each backend defines.
 // Layouts: text writes "%.14lf\n" for doubles and "%d\n" for ints; binary writes
 // the 8-byte double or the 4-byte int in host byte order. No header, no trailer.
 #ifndef DRAWSEQ_TRACE_H
@@ -9,8 +10,38 @@
 #include <stdint.h>
 #include <stdio.h>
 
-// Writes one record for the value that value points at: a double for the letters
-// u, e, p and r, a 32-bit int for B, G and Q. The result of the write is dropped.
+// The kind of value a letter yields, and so the writers it takes.
+enum value_kind {
+  value_real,   // a double: write_text_double(), write_binary_double()
+  value_whole,  // a 32-bit int: write_text_int(), write_binary_int()
+};
+
+// One test of a letter's parameters a (the first) and b (the second, 0.0 for a
+// letter that takes one): the condition that must hold, spelled as its check
+// stop shows it, and the test itself.
+struct parameter_test {
+  const char *condition;  // null in an unused slot
+  bool (*holds)(double a, double b);
+};
+
+// One distribution letter of the command line.
+struct trace_letter {
+  char letter;
+  const char *first_label;   // the first parameter's name in parse messages
+  const char *second_label;  // the second's, null when the letter takes one parameter
+  value_kind kind;
+  parameter_test tests[2];  // made in this order once both parameters are read
+};
+
+// The seven letters: u e p r Q G B. A backend's table of value loops follows
+// this order.
+extern const trace_letter trace_letters[7];
+
+// Returns the entry for letter, or null when the letter names no distribution.
+const trace_letter *find_trace_letter(char letter);
+
+// Writes one record for the value that value points at, of the kind its writer
+// names. The result of the write is dropped: the stream's error state keeps it.
 typedef void (*trace_writer)(FILE *out, const void *value);
 
 void write_text_double(FILE *out, const void *value);
@@ -20,13 +51,30 @@ void write_binary_int(FILE *out, const void *value);
 
 // The backend's value slot: eight bytes, read by the writer as the letter's kind.
 union trace_value {
-  double real;    // u, e, p, r
-  int32_t whole;  // B, G, Q
+  double real;    // value_real
+  int32_t whole;  // value_whole
 };
 
-// Returns three times the first eight bytes (least significant first) of the
-// SHA-1 digest of name's bytes, modulo 2^64.
-uint64_t seed_mixin(const char *name);
+// Makes one value of the current run's letter in *slot.
+typedef void (*trace_draw)(trace_value *slot);
+
+// Draws count values with draw (0: 2^64 of them, output without end) and calls
+// writer(out, &slot) after every draw. A stream in error takes no more values:
+// output that is gone cannot make a count of 0 spin forever, and the front end
+// reports the error. Never flushes or closes out.
+// A template on the draw so that each letter's loop calls its draw directly:
+// a backend instantiates it once per letter and picks the instance once per run.
+template <trace_draw draw>
+void trace_loop(FILE *out, trace_writer writer, uint64_t count) {
+  trace_value slot;
+  do {
+    draw(&slot);
+    writer(out, &slot);
+  } while (--count != 0 && !ferror_unlocked(out));
+}
+
+// A letter's instance of trace_loop.
+typedef void (*trace_letter_loop)(FILE *out, trace_writer writer, uint64_t count);
 
 // Returns the seed that the seed operand and the mix-in value (0 without -x)
 // make for this backend; the front end refuses a result of 0. Each backend
@@ -34,16 +82,11 @@ uint64_t seed_mixin(const char *name);
 // operand of 2^63 or more (its clock) and adds modulo 2^63 below that.
 uint64_t combine_seed(uint64_t operand, uint64_t mixin);
 
-// Conversions toward zero that never overflow: a value beyond the target range
-// becomes its nearest end, and NaN becomes 0.
-int32_t saturate_int32(double x);
-uint32_t saturate_uint32(double x);
-int64_t saturate_int64(double x);
-
 // Draws count values (0: 2^64 of them, output without end) of the distribution
 // named by letter with parameters first and second (0.0 for e, p and G), seeded
-// from seed (never 0), and calls writer(out, &slot) after every draw. Never
-// flushes or closes out. Requires the front end's parameter tests to have passed.
+// from seed (never 0), and writes each with writer, which must take the
+// letter's kind. Never flushes or closes out. Requires a letter of
+// trace_letters whose parameter tests have passed.
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
                     double second, uint64_t seed);
 

@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 #include "rngs.h"
-#include "trace.h"
+#include "saturate.h"
 
 double draw_uniform(double a, double b) {
   const double d = b - a;

@@ -1,76 +1,13 @@
-// field_spec.cpp - parse_spec(), the usage text and the write error exit.
+// field_spec.cpp - parse_spec().
 #include "field_spec.h"
 
 #include <ctype.h>
-#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "ending.h"
-
-// The letter of each kind, indexed by field_kind. Kind A has no letter in a
-// spec word: it is what a word without kind letter gets.
-static const char kind_letters[] = "AFS*dUNun";
-
-// Turns a count into a lower bound ("at least").
-static const char at_least_mark = '+';
-
-// The usage text. Every spec letter and "+" of the examples is a %c, filled by
-// usage() from the same letters that parse_spec() reads.
-static const char usage_template[] =
-    "usage:  fieldprobe spec1 [spec2 [spec3 [...]]]\n"
-    "\n"
-    "fieldprobe acts as pipe, checking white space separated fields of input\n"
-    "to confirm they match a numerical format.  fieldprobe reads and writes between\n"
-    "stdin and stdout, emits detailed error messages on standard error, and exits \n"
-    "non-zero if any field fails its formatting spec.\n"
-    "\n"
-    "Empty lines are ignored, but any line containing data (other than newline) must\n"
-    "contain all fields.\n"
-    "\n"
-    " EXAMPLE SPECS\n"
-    " %c    -> skip field (the field must still be valued with some non-whitespace\n"
-    "         character); this can be used to skip textual fields of input\n"
-    " %c    -> scan a decimal integer, cannot specify further parameters\n"
-    " %c    -> scan a decimal integer > 0, cannot specify further parameters\n"
-    " %c    -> scan a decimal integer < 0, cannot specify further parameters\n"
-    " %c    -> scan a decimal integer >=0, cannot specify further parameters\n"
-    " %c    -> scan a decimal integer <=0, cannot specify further parameters\n"
-    " %c8  -> require 8 digits of precision (precision refers to values after the\n"
-    "         decimal place), permit either fixed or scientific notation\n"
-    " %c5  -> require 5 significant digits in scientific notation\n"
-    " %c8%c%c4%c -> require 8 or more digits of precision, 4 or more significant digits\n"
-    "         in either fixed or scientific notation.\n"
-    " %c5   -> require 5 digits of precision in only fixed format\n"
-    " %c2%c%c3%c -> require 3 or more digits of precision, 2 or more significant digits\n"
-    "         in only scientific notation.\n"
-    "\n"
-    "Note some SPECS are more mutually exclusive than permissive (eg %c4%c3 permits only\n"
-    "0*.0[^0][[:digit:]]{2}).\n"
-    "\n";
-
-void usage(FILE *out, int status) {
-  const int fixed = kind_letters[kind_fixed];
-  const int scientific = kind_letters[kind_scientific];
-  const int precision = tolower(fixed);
-  const int significant = tolower(scientific);
-  const int plus = at_least_mark;
-  fprintf(out, usage_template, kind_letters[kind_skip], kind_letters[kind_integer],
-          kind_letters[kind_positive], kind_letters[kind_negative],
-          kind_letters[kind_nonnegative], kind_letters[kind_nonpositive], precision, scientific,
-          precision, plus, significant, plus, fixed, scientific, plus, precision, plus, precision,
-          significant);
-  if (fflush(out) != 0 || ferror(out))
-    exit_write_error();
-  end_process(status);
-}
-
-void exit_write_error(void) {
-  fprintf(stderr, "fieldprobe: write error: %s\n", strerror(errno));
-  end_process(1);
-}
 
 // Writes the message for an invalid spec word and ends the process with status 1.
 [[noreturn]] __attribute__((format(printf, 1, 2))) static void refuse(const char *format, ...) {

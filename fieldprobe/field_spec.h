@@ -10,9 +10,8 @@
 #define FIELDPROBE_FIELD_SPEC_H
 
 #include <stdint.h>
-#include <stdio.h>
 
-// The kinds of field, in the order of their letters "AFS*dUNun".
+// The kinds of field, in the order of their letters in kind_letters.
 enum field_kind : int32_t {
   kind_real = 0,         // A: fixed or scientific notation (no letter of its own)
   kind_fixed = 1,        // F: fixed decimal notation
@@ -25,6 +24,14 @@ enum field_kind : int32_t {
   kind_nonpositive = 8,  // n: decimal integer <= 0
 };
 
+// The letter of each kind, indexed by field_kind. Kind A has no letter in a
+// spec word: it is what a word without kind letter gets. The lower-case form
+// of F is the precision item f, that of S the significant-digits item s.
+inline constexpr char kind_letters[] = "AFS*dUNun";
+
+// Turns a count into a lower bound ("at least").
+inline constexpr char at_least_mark = '+';
+
 // A requirement: 0 none, n > 0 exactly n, -n at least n (the count had a "+").
 struct field_spec {
   field_kind kind;
@@ -36,13 +43,5 @@ struct field_spec {
 // valid; otherwise writes one message naming the word on standard error and
 // ends the process with status 1.
 void parse_spec(field_spec *spec, const char *word);
-
-// Writes the usage text on out and ends the process with status (with status
-// 1 and the write error message instead when the text could not be written).
-[[noreturn]] void usage(FILE *out, int status);
-
-// Writes "fieldprobe: write error: TEXT" on standard error, TEXT naming errno,
-// and ends the process with status 1. For a write that failed just before.
-[[noreturn]] void exit_write_error(void);
 
 #endif  // FIELDPROBE_FIELD_SPEC_H

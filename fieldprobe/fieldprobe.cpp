@@ -1,66 +1,192 @@
-// fieldprobe.cpp - main() and the line loop of fieldprobe.
+// fieldprobe.cpp - the body of fieldprobe: the command line, usage(), the
+// line loop and the choice of one check per field.
 // fieldprobe copies standard input to standard output one accepted line at a
 // time and checks that every non-empty line holds one field per spec word, each
 // matching its spec. The first violation is reported on standard error with
 // the line shown, and ends the run with status 1; the failing line is not
 // copied. A line is in one of three states: empty, between fields, or just
 // after a field (a byte there is glued to the field before it).
+// Two ways through a line: the whole lines of the block that follow a newline
+// and whose fields are in their common shapes are taken at once by
+// line_passes(); any other line, and any line that fails, goes byte by byte
+// through the cursor of line_input.h and the field checks of field_check.h.
+// Both ways check a field with the one field_checker chosen for its spec when
+// the spec word is parsed; the messages and contexts come only from the second
+// way.
+#include "fieldprobe.h"
+
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "ending.h"
 #include "field_check.h"
+#include "field_scan.h"
 #include "field_spec.h"
-#include "vector.h"
+#include "line_input.h"
 
-// Hands the field whose first byte is next in the input to its reader.
-static void handle_field(const field_spec *spec, unsigned long line, FILE *in) {
-  if (spec->kind == kind_skip)
-    skip_field(in);
-  else if (spec->kind <= kind_scientific)
-    check_real_field(spec, line, in);
-  else
-    check_integer_field(spec, line, in);
+// The usage text. Every spec letter and "+" of the examples is a %c, filled by
+// usage() from the same letters that parse_spec() reads.
+static const char usage_template[] =
+    "usage:  fieldprobe spec1 [spec2 [spec3 [...]]]\n"
+    "\n"
+    "fieldprobe acts as pipe, checking white space separated fields of input\n"
+    "to confirm they match a numerical format.  fieldprobe reads and writes between\n"
+    "stdin and stdout, emits detailed error messages on standard error, and exits \n"
+    "non-zero if any field fails its formatting spec.\n"
+    "\n"
+    "Empty lines are ignored, but any line containing data (other than newline) must\n"
+    "contain all fields.\n"
+    "\n"
+    " EXAMPLE SPECS\n"
+    " %c    -> skip field (the field must still be valued with some non-whitespace\n"
+    "         character); this can be used to skip textual fields of input\n"
+    " %c    -> scan a decimal integer, cannot specify further parameters\n"
+    " %c    -> scan a decimal integer > 0, cannot specify further parameters\n"
+    " %c    -> scan a decimal integer < 0, cannot specify further parameters\n"
+    " %c    -> scan a decimal integer >=0, cannot specify further parameters\n"
+    " %c    -> scan a decimal integer <=0, cannot specify further parameters\n"
+    " %c8  -> require 8 digits of precision (precision refers to values after the\n"
+    "         decimal place), permit either fixed or scientific notation\n"
+    " %c5  -> require 5 significant digits in scientific notation\n"
+    " %c8%c%c4%c -> require 8 or more digits of precision, 4 or more significant digits\n"
+    "         in either fixed or scientific notation.\n"
+    " %c5   -> require 5 digits of precision in only fixed format\n"
+    " %c2%c%c3%c -> require 3 or more digits of precision, 2 or more significant digits\n"
+    "         in only scientific notation.\n"
+    "\n"
+    "Note some SPECS are more mutually exclusive than permissive (eg %c4%c3 permits only\n"
+    "0*.0[^0][[:digit:]]{2}).\n"
+    "\n";
+
+// Writes the usage text on out and ends the process with status (with status
+// 1 and the write error report instead when the text could not be written).
+[[noreturn]] static void usage(FILE *out, int status) {
+  const int fixed = kind_letters[kind_fixed];
+  const int scientific = kind_letters[kind_scientific];
+  const int precision = tolower(fixed);
+  const int significant = tolower(scientific);
+  const int plus = at_least_mark;
+  fprintf(out, usage_template, kind_letters[kind_skip], kind_letters[kind_integer],
+          kind_letters[kind_positive], kind_letters[kind_negative],
+          kind_letters[kind_nonnegative], kind_letters[kind_nonpositive], precision, scientific,
+          precision, plus, significant, plus, fixed, scientific, plus, precision, plus, precision,
+          significant);
+  if (flush_output(out))
+    end_process(1);
+  end_process(status);
 }
 
-// Checks in line by line against the count specs parsed from words, copying
-// each accepted line to out. Returns at the end of input when everything has
-// passed; every failure ends the process. The loop holds its place in the
-// input block in next and end, and stores it back before anything else reads.
-static void check_lines(const field_spec *specs, char *const *words, int count, FILE *in,
+// One field's check in its two forms, chosen once per spec from its kind.
+struct field_checker {
+  // The whole-line path: the field at from in the block (field_scan.h).
+  const unsigned char *(*passes)(const field_spec *spec, const unsigned char *from,
+                                 const unsigned char *end);
+  // The byte-by-byte path, with the field's messages (field_check.h).
+  void (*check)(const field_spec *spec, unsigned long line, FILE *in);
+};
+
+// A spec word as the line loop uses it.
+struct field_rule {
+  field_spec spec;        // parsed from the word
+  field_checker checker;  // chosen for the spec's kind
+};
+
+static field_checker checker_for(field_kind kind) {
+  if (kind == kind_skip)
+    return {skip_field_passes, skip_field};
+  if (kind <= kind_scientific)
+    return {real_field_passes, check_real_field};
+  return {integer_field_passes, check_integer_field};
+}
+
+// Checks the line at from if it lies wholly before end and its fields are in
+// their common shapes: returns the byte after its newline when it passes, or
+// null when it fails or only the byte-by-byte path can tell. Reads nothing
+// and records nothing.
+static const unsigned char *line_passes(const field_rule *rules, int count,
+                                        const unsigned char *from, const unsigned char *end) {
+  const unsigned char *at = from;
+  while (at < end && *at != '\n' && is_whitespace(*at))
+    at++;
+  if (at >= end || *at == '\n')
+    return nullptr;  // an empty or blank line, or the end of the block
+  for (int field = 0;;) {
+    // A field, ended by a whitespace byte before end: the call of the field's
+    // passes(), spelled out for the three there are so that the compiler puts
+    // each into this loop (through the pointer, a table takes a sixth longer).
+    const field_spec *spec = &rules[field].spec;
+    const auto passes = rules[field].checker.passes;
+    if (passes == skip_field_passes)
+      at = skip_field_passes(spec, at, end);
+    else if (passes == integer_field_passes)
+      at = integer_field_passes(spec, at, end);
+    else if (passes == real_field_passes)
+      at = real_field_passes(spec, at, end);
+    else
+      at = passes(spec, at, end);
+    field++;
+    if (!at)
+      return nullptr;
+    // The whitespace up to the next field or the newline.
+    while (*at != '\n') {
+      at++;
+      if (at >= end)
+        return nullptr;
+      if (!is_whitespace(*at)) {
+        if (field == count)
+          return nullptr;  // a field more than the line has formats for
+        break;
+      }
+    }
+    if (*at == '\n')
+      return field == count ? at + 1 : nullptr;
+  }
+}
+
+// Ends the run after a failed write to out, with common's report.
+[[noreturn]] static void end_after_write_error(FILE *out) {
+  flush_output(out);
+  end_process(1);
+}
+
+// Checks in line by line against the count rules made from words, copying
+// each accepted line to out (the stream input_start() was given). Returns at
+// the end of input when everything has passed; every failure ends the process.
+static void check_lines(const field_rule *rules, char *const *words, int count, FILE *in,
                         FILE *out) {
   unsigned long line = 1;
   int field = 0;  // fields handled on this line: the index of the next one's spec
   bool after_field = false;
-  const unsigned char *next = input_next;
-  const unsigned char *end = input_end;
-  while (input_at_byte(&next, &end, in)) {
+  while (input_has_byte(in)) {
+    const unsigned char *next = input_next();
     const int c = *next;
     if (c == '\n') {
-      input_next = ++next;
+      input_take(++next);
       if (current_column() != 1 && field != count)
         fail_input(in, "\nfieldprobe error: field %d (%s) not found on line %lu\n", field + 1,
                    words[field], line);
       line++;
       // The whole lines that follow in the block and certainly pass are
       // accepted at once; the first other one is read byte by byte.
-      for (const unsigned char *after; (after = line_passes(specs, count, next, end));) {
+      const unsigned char *end = input_end();
+      for (const unsigned char *after; (after = line_passes(rules, count, next, end));) {
         next = after;
         line++;
       }
-      input_next = next;
-      flush_line(out);
+      input_take(next);
+      flush_line();
       if (ferror_unlocked(out))
-        exit_write_error();
+        end_after_write_error(out);
       field = 0;
       after_field = false;
     } else if (is_whitespace(c)) {
-      next++;
+      input_take(next + 1);
       after_field = false;
     } else {
       // The messages give the column of the field's first byte, read.
-      input_next = next + 1;
+      input_take(next + 1);
       // A byte after the last field is a surplus field before it is a glued one.
       if (field == count)
         fail_input(in, "\nfieldprobe error:%lu:%lu: unknown field encountered\n", line,
@@ -79,25 +205,23 @@ static void check_lines(const field_spec *specs, char *const *words, int count, 
         end_process(1);
       }
       after_field = true;
-      input_next = next;  // pushed back: the field's reader reads it again
-      handle_field(&specs[field], line, in);
+      unread_char(in);  // the field's check reads it again
+      rules[field].checker.check(&rules[field].spec, line, in);
       field++;
-      next = input_next;
-      end = input_end;
     }
   }
-  input_next = next;
   // The last line must be complete, unless none of it was read: the input
   // ended after a newline, or was empty.
   if (field != count && (field != 0 || current_column() != 0))
     fail_input(in, "\nfieldprobe error:%lu:%lu: field %d (%s) not found on line\n", line,
                current_column(), field + 1, words[field]);
-  flush_line(out);
+  flush_line();
   copy_accepted_lines();
 }
 
-int main(int argc, char **argv) {
+int fieldprobe_run(int argc, char **argv) {
   guard_standard_descriptors();
+  report_program_name = "fieldprobe";  // as in all its messages, whatever it was started as
   if (argc < 2)
     usage(stderr, 1);
   if (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)
@@ -109,22 +233,24 @@ int main(int argc, char **argv) {
   // still be reachable then, or the sanitizer build reports it as leaked.
   // A run that ended early in a process that goes on (a fuzzing harness) left
   // it allocated.
-  static field_spec *specs;
-  free(specs);
-  specs = (field_spec *)calloc((size_t)count, sizeof(field_spec));
-  if (!specs) {
+  static field_rule *rules;
+  free(rules);
+  rules = (field_rule *)calloc((size_t)count, sizeof(field_rule));
+  if (!rules) {
     perror("spec array allocation");
     end_process(1);
   }
-  for (int i = 0; i < count; i++)
-    parse_spec(&specs[i], words[i]);
+  for (int i = 0; i < count; i++) {
+    parse_spec(&rules[i].spec, words[i]);
+    rules[i].checker = checker_for(rules[i].spec.kind);
+  }
 
-  input_start();
-  check_lines(specs, words, count, stdin, stdout);
-  if (fflush(stdout) != 0 || ferror(stdout))
-    exit_write_error();
+  input_start(stdout);
+  check_lines(rules, words, count, stdin, stdout);
+  if (flush_output(stdout))
+    end_process(1);
   input_finish();
-  free(specs);
-  specs = nullptr;
+  free(rules);
+  rules = nullptr;
   return 0;
 }

@@ -6,15 +6,20 @@
 // characters and its newline. NUL bytes never lose or split lines: the words of a
 // line end at its first NUL (a line that starts with one has none), and reading
 // goes on with the next line. Line numbers count every line read, from 1.
+// The common lines are taken whole out of the data read by line_scan_lines(); the
+// first line it leaves, and every line when the path is the exact one, comes
+// through line_reader_next() and the loop below, the rule for every line.
 #include "line_loop.h"
 
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
-#include <string.h>
 
+#include "byte_masks.h"
 #include "check.h"
+#include "ending.h"
 #include "line_reader.h"
+#include "line_scan.h"
 #include "output_words.h"
 
 // Returns the text after the keyword when line's first word (up to a blank, a tab
@@ -40,6 +45,27 @@ static char *output_line_rest(char *line) {
   return end + 1;
 }
 
+// The masks' path of path, or null for the exact path and a path this build or
+// processor lacks.
+static const byte_mask_ops *path_ops(line_loop_path path) {
+  switch (path) {
+  case line_path_best:
+    return byte_mask_best();
+  case line_path_portable:
+    return byte_mask_ops_of(byte_mask_portable);
+  case line_path_sse2:
+    return byte_mask_ops_of(byte_mask_sse2);
+  case line_path_avx2:
+    return byte_mask_ops_of(byte_mask_avx2);
+  default:
+    return nullptr;
+  }
+}
+
+bool line_loop_has_path(line_loop_path path) {
+  return path == line_path_exact || path_ops(path) != nullptr;
+}
+
 int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
   size_t size = settings->max_line_size;
   CHECK(size >= 2 && size <= INT_MAX);
@@ -53,9 +79,25 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
   int status = 0;
   bool write_failed = false;
   int write_errno = 0;
+  line_scan_run scan = {path_ops(settings->path), size - 1, settings->separator,
+                        settings->terminator, out, 0, false};
   char *line;
   size_t stored;
-  while ((line = line_reader_next(&reader, &stored))) {
+  for (;;) {
+    if (scan.ops) {
+      size_t available;
+      char *data = line_reader_buffered(&reader, &available);
+      scan.line_number = line_number;
+      line_reader_consume(&reader, line_scan_lines(&scan, data, available));
+      line_number = scan.line_number;
+      if (scan.write_failed) {
+        write_failed = true;
+        write_errno = errno;
+        break;
+      }
+    }
+    if (!(line = line_reader_next(&reader, &stored)))
+      break;
     line_number++;
     // Shorter lines end with their newline or the input. The bytes stored count,
     // not the text up to a NUL: the rest of a long line is never taken for a line.
@@ -95,10 +137,11 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
     perror("stdin");
     status = 1;
   }
-  if (write_failed || ferror(out)) {
-    fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,
-            strerror(write_errno ? write_errno : EIO));
+  // The report of lost output comes after the read error's. Nothing is left to
+  // write, so the second flush succeeds and the report names write_errno, the
+  // error of the first failed write (EIO when none was caught).
+  errno = write_errno;
+  if (flush_output(out) != 0)
     status = 1;
-  }
   return status;
 }

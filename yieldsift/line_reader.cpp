@@ -3,7 +3,7 @@
 // after the line. A line is looked for in the data read; when the data holds
 // neither a newline nor a full line's bytes, the unread rest moves to the front
 // (only when it does not stand there already, so a long line moves once) and
-// another block is read behind it.
+// another block is read behind it. Zeroed padding follows the buffer.
 #include "line_reader.h"
 
 #include <errno.h>
@@ -14,6 +14,7 @@
 #include "check.h"
 
 const size_t line_reader_default_block = 128 * 1024;
+const size_t line_reader_padding = 64;
 
 bool line_reader_open(line_reader *reader, FILE *in, size_t max_line_size, size_t block) {
   CHECK(max_line_size >= 2);
@@ -28,7 +29,7 @@ bool line_reader_open(line_reader *reader, FILE *in, size_t max_line_size, size_
     return false;
   }
   reader->capacity = max_line_size - 1 + reader->block;
-  reader->buf = (char *)malloc(reader->capacity + 1);
+  reader->buf = (char *)calloc(reader->capacity + 1 + line_reader_padding, 1);
   return reader->buf != nullptr;
 }
 
@@ -72,11 +73,30 @@ static bool fill(line_reader *reader) {
   }
 }
 
-char *line_reader_next(line_reader *reader, size_t *stored) {
+// Puts back the byte that the NUL after the line handed out replaced.
+static void restore_line_end(line_reader *reader) {
   if (reader->line_end) {
     *reader->line_end = reader->saved;
     reader->line_end = nullptr;
   }
+}
+
+char *line_reader_buffered(line_reader *reader, size_t *available) {
+  restore_line_end(reader);
+  *available = reader->error ? 0 : reader->end - reader->start;
+  return reader->buf + reader->start;
+}
+
+void line_reader_consume(line_reader *reader, size_t bytes) {
+  CHECK(bytes <= reader->end - reader->start);
+  if (bytes == 0)
+    return;
+  reader->start += bytes;
+  reader->scanned = 0;
+}
+
+char *line_reader_next(line_reader *reader, size_t *stored) {
+  restore_line_end(reader);
   if (reader->error)
     return nullptr;
   const size_t most = reader->max_line_size - 1;

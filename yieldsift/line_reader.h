@@ -16,6 +16,10 @@
 // Bytes asked of the input at a time when no block size is given.
 extern const size_t line_reader_default_block;
 
+// Readable bytes that follow the data in the buffer, so that 64-byte groups may be
+// read past its end (what they hold there means nothing).
+extern const size_t line_reader_padding;
+
 struct line_reader {
   FILE *in;              // the stream read
   int fd;                // its descriptor, or -1 to read through the stream
@@ -42,6 +46,16 @@ bool line_reader_open(line_reader *reader, FILE *in, size_t max_line_size, size_
 // (reader->error then holds its errno). As with fgets(), a line cut short by a
 // failed read is not handed out.
 char *line_reader_next(line_reader *reader, size_t *stored);
+
+// For a caller that takes whole lines out of the data itself: returns the bytes
+// read and not yet handed out, writable, *available of them, followed by
+// line_reader_padding readable bytes; nothing once a read has failed. The line
+// handed out last is no longer NUL-terminated.
+char *line_reader_buffered(line_reader *reader, size_t *available);
+
+// Marks the first bytes of the buffered data as handed out; the next line starts
+// behind them. Requires bytes to be at most what line_reader_buffered() gave.
+void line_reader_consume(line_reader *reader, size_t bytes);
 
 // Releases the buffer.
 void line_reader_close(line_reader *reader);

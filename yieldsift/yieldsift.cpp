@@ -1,9 +1,11 @@
-// yieldsift.cpp - main() of the output extractor: the invocation name and the
-// options choose the output mode and the line size, then the line loop runs on
-// standard input and standard output. Under a name ending with "yieldrow", or with
+// yieldsift.cpp - the body of the output extractor, yieldsift_run() (main.cpp
+// calls it): the invocation name and the options choose the output mode and
+// the line size, then the line loop runs on standard input and standard output. Under a name ending with "yieldrow", or with
 // -L, each OUTPUT line gives one output line (values separated by blanks);
 // otherwise each value is a line of its own.
-#include <errno.h>
+#include "yieldsift.h"
+
+#include <errno.h>  // program_invocation_short_name
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,11 +29,8 @@ static const char usage_text[] =
 // with status; a help text that could not be written ends it with status 1.
 [[noreturn]] static void usage(FILE *out, int status) {
   fprintf(out, usage_text, (unsigned)default_max_line_size);
-  if (out == stdout && (fflush(out) != 0 || ferror(out))) {
-    fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,
-            strerror(errno ? errno : EIO));
+  if (out == stdout && flush_output(out))
     end_process(1);
-  }
   end_process(status);
 }
 
@@ -49,7 +48,7 @@ static bool ends_with(const char *word, const char *suffix) {
          memcmp(word + word_length - suffix_length, suffix, suffix_length) == 0;
 }
 
-int main(int argc, char **argv) {
+int yieldsift_run(int argc, char **argv) {
   guard_standard_descriptors();
   line_loop_settings settings = {default_max_line_size, '\n', '\n', 0};
   const char *size_word = nullptr;  // the word of the last -Z, for its message

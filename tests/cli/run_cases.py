@@ -34,6 +34,8 @@ A value is one or more pieces, joined: C-escaped double-quoted strings, each
 optionally followed by '* N' to repeat it N times, and @golden/NAME for a file
 of the golden folder beside this script. Continuation
 lines start with blanks.
+With --program NAME, every '{program}' in a case's fields reads NAME: one cases
+file for what several programs share, run once per program.
 Prints one line per failure and ends with 'N passed, M failed'.
 """
 
@@ -252,12 +254,16 @@ def run_case(bin_dir, path, start, fields):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--bin-dir", required=True)
+    parser.add_argument("--program", help="the name that '{program}' stands for")
     parser.add_argument("cases", nargs="+")
     args = parser.parse_args()
     bin_dir = os.path.abspath(args.bin_dir)
     passed = failed = 0
     for path in args.cases:
         for start, fields in read_cases(path):
+            if args.program is not None:
+                fields = {key: value.replace("{program}", args.program)
+                          for key, value in fields.items()}
             for required in ("name", "run"):
                 if required not in fields:
                     print(f"{path}:{start}: case without {required}")

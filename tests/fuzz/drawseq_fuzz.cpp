@@ -1,17 +1,15 @@
-// drawseq_fuzz.cpp - a trace generator's whole command line from fuzz input.
-// The front end is compiled for this target with main renamed to drawseq_main
-// and fopen renamed to fuzz_fopen below, so that no made-up name reaches the
-// file system: every trace goes to a stream that fails every write as a full
-// disk does, whose first failed write ends the run (a count of 0 included), or
-// the open fails.
+// drawseq_fuzz.cpp - a trace generator's whole command line from fuzz input,
+// run in process through drawseq_run(). This file supplies the trace file
+// opener, so that no made-up name reaches the file system: every trace goes to
+// a stream that fails every write as a full disk does, whose first failed write
+// ends the run (a count of 0 included), or the open fails.
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "drawseq_frontend.h"
 #include "fuzz_harness.h"
-
-int drawseq_main(int argc, char **argv);
 
 static FILE *trace_file;  // opened by the current run and not yet closed
 
@@ -27,7 +25,7 @@ static int forget_trace(void *) {
   return 0;
 }
 
-extern "C" FILE *fuzz_fopen(const char *path, const char *mode) {
+FILE *tracefile_open(const char *path, const char *mode) {
   if (path[0] == 'x') {  // stands for a name in a directory that does not exist
     errno = ENOENT;
     return nullptr;
@@ -59,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
 #endif
   words.insert(words.begin(), DRAWSEQ_PROGRAM);
-  int status = fuzz_run_main(drawseq_main, words);
+  int status = fuzz_run_main(drawseq_run, words);
   if (status < 0 || status > 2)
     abort();  // 0 success, 1 refused or write error, 2 check stop: nothing else
   if (trace_file)  // the run ended before its own close

@@ -1,6 +1,6 @@
 // fieldprobe_fuzz.cpp - the checker's whole run on fuzz input: spec words and
-// the bytes of standard input. fieldprobe.cpp is compiled for this target with
-// main renamed to fieldprobe_main. Standard input and output are memory files
+// the bytes of standard input, through the body fieldprobe_run(). Standard
+// input and output are memory files
 // on descriptors 0 and 1, standard error a memory stream, so that each run can
 // be held to what every run must keep:
 // - it ends with status 0 or 1; 0 writes nothing on standard error, 1 writes
@@ -21,10 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "field_check.h"
+#include "fieldprobe.h"
 #include "fuzz_harness.h"
-
-int fieldprobe_main(int argc, char **argv);
+#include "line_input.h"
 
 // Valid words of every kind, and a few that are refused.
 static const char *const listed_words[] = {
@@ -105,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     abort();
   FILE *saved_stderr = stderr;
   stderr = err;
-  const int status = fuzz_run_main(fieldprobe_main, words);
+  const int status = fuzz_run_main(fieldprobe_run, words);
   stderr = saved_stderr;
   fclose(err);
   const std::string messages(err_bytes, err_length);

@@ -1,27 +1,21 @@
-// fuzz_harness.h - running a program's main many times in one fuzzing process.
-// Every way a run ends goes through end_process(); the harness installs a
-// handler that jumps back here instead, and notes the status.
+// fuzz_harness.h - what the fuzz targets share: whole runs of a program's body
+// in the fuzzing process (tests/support/run_in_process.h), and the split of
+// fuzz input into command-line words.
 #ifndef TESTS_FUZZ_HARNESS_H
 #define TESTS_FUZZ_HARNESS_H
 
-#include <setjmp.h>
 #include <stddef.h>
 #include <stdint.h>
 
 #include <string>
 #include <vector>
 
-#include "ending.h"
+#include "run_in_process.h"
 
-// The jump target of the current run and the status it ended with.
-extern jmp_buf fuzz_run_end;
-extern int fuzz_run_status;
-
-void fuzz_jump_back(int status);
-
-// Runs main_fn(argc, argv) and returns its status, whether it returned or ended
-// through end_process(). argv holds copies of words that main may permute.
-int fuzz_run_main(int (*main_fn)(int, char **), const std::vector<std::string> &words);
+// Runs main_fn(argc, argv) as run_in_process() does and returns its status.
+inline int fuzz_run_main(int (*main_fn)(int, char **), const std::vector<std::string> &words) {
+  return run_in_process(main_fn, words);
+}
 
 // Splits data into words at NUL and newline bytes, at most max_words of them,
 // each at most max_length bytes long.

@@ -1,8 +1,10 @@
-// yieldsift_fuzz.cpp - the extractor's whole line loop on fuzz input, held against
-// the plain fgets() loop: standard output, standard error and the status must be
-// the same bytes. The first two bytes choose the run: the output mode, whether the
-// input is read through a descriptor or a memory stream, the line size and the
-// block size of the reads; the rest is the input.
+// yieldsift_fuzz.cpp - the extractor's whole line loop on fuzz input, on every path
+// this build and processor have (the byte masks of the fastest, portable, SSE2 and
+// AVX2 paths, and the exact reader alone), each held against the plain fgets()
+// loop: standard output, standard error and the status must be the same bytes.
+// The first two bytes choose the run: the output mode, whether the input is read
+// through a descriptor or a memory stream, the line size and the block size of the
+// reads; the rest is the input.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -72,8 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string input((const char *)data + 2, size - 2);
 
   captured expected = run(fgets_line_loop, input, false, settings);
-  captured got = run(line_loop_run, input, with_descriptor, settings);
-  if (got.out != expected.out || got.err != expected.err || got.status != expected.status)
-    abort();
+  static const line_loop_path paths[] = {line_path_best, line_path_exact, line_path_portable,
+                                         line_path_sse2, line_path_avx2};
+  for (line_loop_path path : paths) {
+    if (!line_loop_has_path(path))
+      continue;
+    settings.path = path;
+    captured got = run(line_loop_run, input, with_descriptor, settings);
+    if (got.out != expected.out || got.err != expected.err || got.status != expected.status)
+      abort();
+  }
   return 0;
 }

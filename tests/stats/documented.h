@@ -1,26 +1,15 @@
-// documented.h - what each trace generator documents for a letter, its parameters
-// and a seed, computed outside the programs: the value stream, from GSL's taus2
-// and variate routines for gsl-drawseq and from std::minstd_rand (multiplier
-// 48271, modulus 2^31 - 1: the stream generator's own) for korvel-drawseq; and
-// the exact law that its values follow.
+// documented.h - the exact law that each trace generator's values follow for a
+// letter and its parameters, as it documents them (its value stream is
+// documented_trace() of tests/support).
 #ifndef TESTS_DOCUMENTED_H
 #define TESTS_DOCUMENTED_H
 
 #include <stddef.h>
-#include <stdint.h>
 
 #include <vector>
 
+#include "documented_trace.h"
 #include "stats.h"
-
-enum backend { backend_gsl, backend_korvel };
-
-// Returns the first count values of the trace that backend documents for letter,
-// first, second and seed, each converted to double. For korvel, seed must lie in
-// 1..2^31 - 2: larger seeds are reduced or prompt for another, which is not
-// modelled here.
-std::vector<double> documented_trace(backend which, char letter, double first, double second,
-                                     uint64_t seed, size_t count);
 
 // The law of the values x of that trace, as scale * x + shift following law:
 // most letters have scale 1 and shift 0. B takes its first parameter truncated;

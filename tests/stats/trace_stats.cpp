@@ -24,6 +24,7 @@
 
 #include "documented.h"
 #include "stats.h"
+#include "trace.h"
 
 extern char **environ;
 
@@ -59,12 +60,14 @@ static const row rows[] = {
     {'B', 50, 0.3, 7781512},
 };
 
+// From the programs' letter table: whether the letter takes a second parameter,
+// and whether its values are 32-bit ints.
 static bool has_second(char letter) {
-  return letter == 'u' || letter == 'r' || letter == 'Q' || letter == 'B';
+  return find_trace_letter(letter)->second_label != nullptr;
 }
 
 static bool is_whole(char letter) {
-  return letter == 'Q' || letter == 'G' || letter == 'B';
+  return find_trace_letter(letter)->kind == value_whole;
 }
 
 // Returns x in the fewest digits that read back as x.

@@ -1,5 +1,6 @@
 // backend_trace.h - what the backend tests share: a trace captured from
-// generate_trace(), and the records each layout holds, formatted by printf.
+// generate_trace(), and the trace it must be, the documented stream formatted in
+// each layout by printf.
 #ifndef TESTS_BACKEND_TRACE_H
 #define TESTS_BACKEND_TRACE_H
 
@@ -8,9 +9,11 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "documented_trace.h"
 #include "trace.h"
 
 // Returns the trace generate_trace writes with writer for the given request.
@@ -28,7 +31,7 @@ inline std::string trace_of(trace_writer writer, uint64_t count, char letter, do
 
 // Appends one value the way the text and the binary layout write it.
 inline void append(std::string &text, std::string &binary, double value) {
-  char line[64];
+  char line[400];
   snprintf(line, sizeof line, "%.14f\n", value);
   text += line;
   binary.append((const char *)&value, sizeof value);
@@ -47,17 +50,20 @@ struct request {
   double first, second;
 };
 
-// Computes, outside the backend, the text and binary trace of count values that
-// a request must give with seed.
-typedef void (*trace_oracle)(const request &r, uint64_t count, uint64_t seed, std::string &text,
-                             std::string &binary);
-
-// Expects generate_trace to write what oracle computes, in both layouts.
-inline void expect_oracle_trace(const request &r, uint64_t count, uint64_t seed,
-                                trace_oracle oracle) {
+// Expects generate_trace to write, in both layouts, the trace that backend which
+// documents for the request: count values of the letter's kind.
+inline void expect_documented_trace(backend which, const request &r, uint64_t count,
+                                    uint64_t seed) {
+  const trace_letter *entry = find_trace_letter(r.letter);
+  ASSERT_NE(entry, nullptr) << r.letter;
+  const bool whole = entry->kind == value_whole;
   std::string text, binary;
-  oracle(r, count, seed, text, binary);
-  bool whole = r.letter == 'Q' || r.letter == 'G' || r.letter == 'B';
+  for (double x : documented_trace(which, r.letter, r.first, r.second, seed, count)) {
+    if (whole)
+      append(text, binary, (int32_t)x);
+    else
+      append(text, binary, x);
+  }
   EXPECT_EQ(trace_of(whole ? write_text_int : write_text_double, count, r.letter, r.first,
                      r.second, seed),
             text)
@@ -66,6 +72,20 @@ inline void expect_oracle_trace(const request &r, uint64_t count, uint64_t seed,
                      r.second, seed),
             binary)
       << r.letter << " " << r.first << " " << r.second;
+}
+
+// Expects generate_trace to draw every letter of the table, each in its kind:
+// three records of the kind's width, for parameters that pass the letter's tests.
+inline void expect_every_letter_in_its_kind() {
+  for (const trace_letter &entry : trace_letters) {
+    const double b = entry.letter == 'B' ? 0.5 : 2;
+    for (const parameter_test &test : entry.tests)
+      ASSERT_TRUE(!test.condition || test.holds(1, b)) << entry.letter << ": " << test.condition;
+    const bool whole = entry.kind == value_whole;
+    const std::string trace = trace_of(whole ? write_binary_int : write_binary_double, 3,
+                                       entry.letter, 1, b, 5);
+    EXPECT_EQ(trace.size(), whole ? 12u : 24u) << entry.letter;
+  }
 }
 
 #endif  // TESTS_BACKEND_TRACE_H

@@ -1,5 +1,5 @@
-// field_check_test.cpp - the line record layer, the error context and the two
-// field checkers on single fields.
+// field_check_test.cpp - the line record layer (line_input.h), the error
+// context and the field checks on single fields.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,25 +11,32 @@
 
 #include "field_check.h"
 #include "field_spec.h"
+#include "line_input.h"
 #include "vector.h"
 
-// Starts a run of the input layer: an empty block and an empty line.
+// The stream the accepted lines of the current run go to, and its bytes.
+static char *accepted_text = nullptr;
+static size_t accepted_size = 0;
+static FILE *accepted = nullptr;
+
+// Starts a run of the input layer: an empty block and an empty line, accepted
+// lines to a fresh memory stream.
 static void start_line() {
-  input_start();
+  if (accepted)
+    fclose(accepted);
+  free(accepted_text);
+  accepted_text = nullptr;
+  accepted = open_memstream(&accepted_text, &accepted_size);
+  input_start(accepted);
 }
 
 // The bytes of the current line, as flush_line() and copy_accepted_lines()
-// write them; empties the line.
+// write them; empties the line. Once per run.
 static std::string recorded() {
-  char *text = nullptr;
-  size_t size = 0;
-  FILE *out = open_memstream(&text, &size);
-  flush_line(out);
+  flush_line();
   copy_accepted_lines();
-  fclose(out);
-  std::string line(text, size);
-  free(text);
-  return line;
+  fflush(accepted);
+  return std::string(accepted_text, accepted_size);
 }
 
 // Returns a stream that reads the bytes of text.
@@ -285,14 +292,7 @@ TEST(FieldCheck, EveryByteIsRecordedAndFlushedUnchanged) {
   EXPECT_EQ(current_column(), bytes.size());
   fclose(in);
 
-  char *text = nullptr;
-  size_t size = 0;
-  FILE *out = open_memstream(&text, &size);
-  flush_line(out);
-  copy_accepted_lines();
-  fclose(out);
-  EXPECT_EQ(std::string(text, size), bytes);
-  free(text);
+  EXPECT_EQ(recorded(), bytes);
   EXPECT_EQ(current_column(), 0u);
   EXPECT_NE(line_record.storage, nullptr);
 }

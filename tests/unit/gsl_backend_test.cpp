@@ -1,4 +1,5 @@
-// gsl_backend_test.cpp - traces of the GSL backend against GSL called directly.
+// gsl_backend_test.cpp - traces of the GSL backend against GSL called directly
+// (the documented stream of tests/support), formatted by printf.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,45 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "backend_trace.h"
+#include "documented_trace.h"
 #include "trace.h"
-
-// The documented formula for each letter, drawn straight from GSL.
-static void expected_trace(const request &r, uint64_t count, uint64_t seed, std::string &text,
-                           std::string &binary) {
-  gsl_rng *rng = gsl_rng_alloc(gsl_rng_taus2);
-  gsl_rng_set(rng, seed);
-  for (uint64_t k = 0; k < count; k++) {
-    switch (r.letter) {
-    case 'u':
-      append(text, binary, gsl_rng_uniform_pos(rng) * (r.second - r.first) + r.first);
-      break;
-    case 'e':
-      append(text, binary, gsl_ran_exponential(rng, r.first));
-      break;
-    case 'p':
-      append(text, binary, (double)gsl_ran_poisson(rng, r.first));
-      break;
-    case 'r':
-      append(text, binary, gsl_ran_gamma(rng, r.first, r.second));
-      break;
-    case 'Q': {
-      int lo = (int)r.first, hi = (int)r.second;
-      double n = (double)((long long)hi - lo + 1);  // up to 2^32 numbers
-      append(text, binary, (int)(floor(gsl_rng_uniform_pos(rng) * n) + lo));
-      break;
-    }
-    case 'G': {
-      double top = log(1 - gsl_rng_uniform_pos(rng));
-      append(text, binary, (int)floor(top / log(r.first)));
-      break;
-    }
-    case 'B':
-      append(text, binary, (int)gsl_ran_binomial(rng, r.second, (unsigned)r.first));
-      break;
-    }
-  }
-  gsl_rng_free(rng);
-}
 
 TEST(GslBackend, EveryLetterFollowsGslValueForValue) {
   const request requests[] = {
@@ -63,12 +27,16 @@ TEST(GslBackend, EveryLetterFollowsGslValueForValue) {
   };
   const uint64_t seed = 8473848;
   for (const request &r : requests)
-    expect_oracle_trace(r, 2000, seed, expected_trace);
+    expect_documented_trace(backend_gsl, r, 2000, seed);
 }
 
 TEST(GslBackend, CountIsExact) {
   EXPECT_EQ(trace_of(write_binary_double, 1, 'e', 1, 0, 5).size(), 8u);
   EXPECT_EQ(trace_of(write_binary_int, 3, 'G', 0.5, 0, 5).size(), 12u);
+}
+
+TEST(GslBackend, EveryLetterOfTheTableIsDrawnInItsKind) {
+  expect_every_letter_in_its_kind();
 }
 
 TEST(GslBackend, OutOfRangeIntegersSaturate) {
@@ -91,9 +59,13 @@ TEST(GslBackend, OutOfRangeIntegersSaturate) {
   EXPECT_EQ(trace_of(write_text_int, 100, 'Q', -1e12, 1e12, 9), expected);
   EXPECT_GT(below, 0);
   EXPECT_GT(above, 0);
-  // B with a huge n saturates n to the largest unsigned int.
-  std::string b = trace_of(write_binary_int, 1, 'B', 1e300, 1e-9, 9);
-  EXPECT_EQ(b.size(), 4u);
+  // B with a huge n saturates n to the largest unsigned int: the count GSL draws
+  // for 2^32 - 1 trials, about 4295 successes at p 1e-6 (2147 for 2^31 - 1).
+  rng = gsl_rng_alloc(gsl_rng_taus2);
+  gsl_rng_set(rng, 9);
+  const int32_t successes = (int32_t)gsl_ran_binomial(rng, 1e-6, 4294967295u);
+  gsl_rng_free(rng);
+  EXPECT_EQ(trace_of(write_text_int, 1, 'B', 1e300, 1e-6, 9), std::to_string(successes) + "\n");
 }
 
 TEST(GslBackend, SeedIsOperandPlusMixinModulo2To64) {

@@ -1,11 +1,10 @@
 // input_blocks_test.cpp - the input layer at small block sizes, where lines,
 // fields, push-backs and error contexts cross block ends, and whole runs of
-// fieldprobe in process (its main renamed to fieldprobe_main), standard input
-// and output on memory files.
+// fieldprobe in process (its body, fieldprobe_run()), standard input and
+// output on memory files.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <setjmp.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,10 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ending.h"
-#include "field_check.h"
-
-int fieldprobe_main(int argc, char **argv);
+#include "fieldprobe.h"
+#include "line_input.h"
+#include "run_in_process.h"
 
 // The block sizes every comparison runs at; the last is the default.
 static const size_t block_sizes[] = {1, 2, 3, 7, input_block_capacity};
@@ -69,14 +67,6 @@ static std::ostream &operator<<(std::ostream &os, const run_result &r) {
             << ", stderr " << testing::PrintToString(r.err);
 }
 
-static jmp_buf run_end;
-static int run_status;
-
-static void jump_back(int status) {
-  run_status = status;
-  longjmp(run_end, 1);
-}
-
 // Runs fieldprobe with the spec words on input read in blocks of block bytes.
 static run_result run_fieldprobe(const std::vector<std::string> &words, const std::string &input,
                                  size_t block) {
@@ -92,20 +82,10 @@ static run_result run_fieldprobe(const std::vector<std::string> &words, const st
   clearerr(stdin);
   clearerr(stdout);
 
-  std::vector<std::string> copies = words;
-  copies.insert(copies.begin(), "fieldprobe");
-  std::vector<char *> argv;
-  for (std::string &w : copies)
-    argv.push_back(w.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> argv = words;
+  argv.insert(argv.begin(), "fieldprobe");
   input_set_block_size(block);
-  ending_hook = jump_back;
-  volatile int status = 0;  // read after a longjmp into this frame
-  if (setjmp(run_end) == 0)
-    status = fieldprobe_main((int)copies.size(), argv.data());
-  else
-    status = run_status;
-  ending_hook = nullptr;
+  const int status = run_in_process(fieldprobe_run, argv);
   input_set_block_size(input_block_capacity);
   fflush(stdout);  // as exit() would
   fflush(stderr);
@@ -248,11 +228,11 @@ TEST(InputBlocks, ReadCharAgreesWithGetc) {
       const int fd = memory_file(text);
       FILE *in = descriptor ? fdopen(fd, "r") : fmemopen(text.data(), text.size(), "r");
       ASSERT_NE(in, nullptr);
-      input_start();
-      input_set_block_size(block);
       char *written = nullptr;
       size_t written_size = 0;
       FILE *out = open_memstream(&written, &written_size);
+      input_start(out);
+      input_set_block_size(block);
       unsigned long expected_column = 0;
       for (long i = 0;; i++) {
         int c = getc(oracle);
@@ -270,11 +250,11 @@ TEST(InputBlocks, ReadCharAgreesWithGetc) {
         expected_column++;
         ASSERT_EQ(current_column(), expected_column) << "block " << block << " byte " << i;
         if (c == '\n') {
-          flush_line(out);
+          flush_line();
           expected_column = 0;
         }
       }
-      flush_line(out);
+      flush_line();
       copy_accepted_lines();
       fclose(out);
       EXPECT_EQ(std::string(written, written_size), text) << "block " << block;
@@ -298,7 +278,7 @@ TEST(InputBlocks, ContextOfALongLineComesFromRecordBlockAndLaterReads) {
     for (size_t read : {1, 2, 7, 150, 299, 300, 301}) {
       const int fd = memory_file(text);
       FILE *in = fdopen(fd, "r");
-      input_start();
+      input_start(stdout);  // accepts no line
       input_set_block_size(block);
       for (size_t i = 0; i < read; i++)
         read_char(in);
@@ -337,7 +317,7 @@ static void check_open_pipe() {
   dup2(ends[0], 0);
   alarm(10);  // a read that waits for more is killed by the alarm
   char *argv[] = {(char *)"fieldprobe", (char *)"d", nullptr};
-  fieldprobe_main(2, argv);
+  fieldprobe_run(2, argv);
 }
 
 TEST(InputBlocksDeathTest, AnOpenPipeIsCheckedAsItsBytesArrive) {
@@ -371,7 +351,7 @@ TEST(InputBlocks, AcceptedLinesReachATerminalBeforeTheNextRead) {
     freopen(nullptr, "w", stdout);  // line buffered again, as on a terminal
     alarm(20);
     char *argv[] = {(char *)"fieldprobe", (char *)"d", (char *)"f2", nullptr};
-    _exit(fieldprobe_main(3, argv));
+    _exit(fieldprobe_run(3, argv));
   }
   close(keyboard[0]);
   close(screen);

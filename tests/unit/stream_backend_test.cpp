@@ -1,6 +1,7 @@
 // stream_backend_test.cpp - traces of the stream backend against the formulas of
 // variates.h computed on std::minstd_rand's uniforms (same modulus and multiplier
-// as stream 0 of rngs), formatted by printf.
+// as stream 0 of rngs: the documented stream of tests/support), formatted by
+// printf.
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -12,58 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "backend_trace.h"
+#include "documented_trace.h"
 #include "trace.h"
-
-// The uniforms of stream 0: the oracle's states over the modulus.
-struct uniforms {
-  std::minstd_rand engine;
-  double next() { return engine() / 2147483647.0; }
-};
-
-// Each letter's formula, on the oracle's uniforms in order.
-static void expected_trace(const request &r, uint64_t count, uint64_t seed, std::string &text,
-                           std::string &binary) {
-  uniforms u{std::minstd_rand(seed)};
-  for (uint64_t k = 0; k < count; k++) {
-    switch (r.letter) {
-    case 'u':
-      append(text, binary, u.next() * (r.second - r.first) + r.first);
-      break;
-    case 'e':
-      append(text, binary, -r.first * log(1 - u.next()));
-      break;
-    case 'p': {
-      long gaps = 0;
-      for (double t = 0; t < r.first; gaps++)
-        t += -log(1 - u.next());
-      append(text, binary, (double)(gaps - 1));
-      break;
-    }
-    case 'r': {
-      double sum = 0;
-      for (long i = 0; i < (long)r.first; i++)
-        sum += -r.second * log(1 - u.next());
-      append(text, binary, sum);
-      break;
-    }
-    case 'Q': {
-      long lo = (long)r.first, hi = (long)r.second;
-      append(text, binary, (int32_t)(lo + (long)(u.next() * (double)(hi - lo + 1))));
-      break;
-    }
-    case 'G':
-      append(text, binary, (int32_t)(long)(log(1 - u.next()) / log(r.first)));
-      break;
-    case 'B': {
-      int32_t heads = 0;
-      for (long i = 0; i < (long)r.first; i++)
-        heads += u.next() >= 1 - r.second;
-      append(text, binary, heads);
-      break;
-    }
-    }
-  }
-}
 
 TEST(StreamBackend, EveryLetterFollowsTheFormulasOnMinstdRand) {
   const request requests[] = {
@@ -74,7 +25,7 @@ TEST(StreamBackend, EveryLetterFollowsTheFormulasOnMinstdRand) {
   };
   const uint64_t seed = 8473848;
   for (const request &r : requests)
-    expect_oracle_trace(r, 2000, seed, expected_trace);
+    expect_documented_trace(backend_korvel, r, 2000, seed);
 }
 
 TEST(StreamBackend, CountIsExactAndSeedsModuloTheModulusAgree) {
@@ -82,6 +33,10 @@ TEST(StreamBackend, CountIsExactAndSeedsModuloTheModulusAgree) {
   EXPECT_EQ(trace_of(write_binary_int, 3, 'G', 0.5, 0, 5).size(), 12u);
   EXPECT_EQ(trace_of(write_binary_double, 50, 'e', 1, 0, 5),
             trace_of(write_binary_double, 50, 'e', 1, 0, 5 + 2147483647ull));
+}
+
+TEST(StreamBackend, EveryLetterOfTheTableIsDrawnInItsKind) {
+  expect_every_letter_in_its_kind();
 }
 
 TEST(StreamBackend, WideIntegersKeepTheirLow32Bits) {

@@ -1,4 +1,5 @@
-// vector_test.cpp - growth by doubling, pop and the storage kept on emptying.
+// vector_test.cpp - growth by doubling, pop, the slots pops free and the storage
+// kept on emptying.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -83,22 +84,42 @@ TEST(Vector, ClearKeepsTheStorageAndFreeSetsUpAfresh) {
   free(v.storage);
 }
 
-TEST(Vector, GrowingCompactsRoomLeftBeforeFrontInsteadOfReallocating) {
+TEST(Vector, SlotsFreedByPopsAreFilledBeforeTheStorageGrows) {
+  // No operation of the module takes elements from the front, so the elements
+  // always start at the storage's start; slots freed at the back by pops and
+  // clears are filled again, in place, before the storage doubles.
   vector v;
   vector_init(&v, 1);
-  const char a = 'a', b = 'b', c = 'c';
-  vector_push_back(&v, &a);
-  vector_push_back(&v, &b);
-  // The state a removal from the front leaves: 'a' gone, 'b' in the second slot.
-  v.front = v.storage + 1;
-  v.count = 1;
-
-  vector_push_back(&v, &c);
-  EXPECT_EQ(v.capacity_log2, 1u);
+  for (char c = 'a'; c < 'e'; c++)
+    vector_push_back(&v, &c);
+  ASSERT_EQ(v.capacity_log2, 2u);  // four slots, all in use
+  const unsigned char *storage = v.storage;
+  vector_pop_back(&v);
+  vector_pop_back(&v);
+  const char x = 'x', y = 'y', z = 'z';
+  vector_push_back(&v, &x);
+  vector_push_back(&v, &y);
+  EXPECT_EQ(v.capacity_log2, 2u);  // the two freed slots took them
+  EXPECT_EQ(v.storage, storage);
   EXPECT_EQ(v.front, v.storage);
-  EXPECT_EQ(vector_size(&v), 2u);
-  EXPECT_EQ(*(char *)vector_at(&v, 0), 'b');
-  EXPECT_EQ(*(char *)vector_at(&v, 1), 'c');
+  EXPECT_EQ(vector_size(&v), 4u);
+  EXPECT_EQ(memcmp(vector_at(&v, 0), "abxy", 4), 0);
+  EXPECT_EQ(v.back, vector_at(&v, 3));
+
+  vector_push_back(&v, &z);  // every slot in use: now it doubles
+  EXPECT_EQ(v.capacity_log2, 3u);
+  EXPECT_EQ(v.front, v.storage);
+  EXPECT_EQ(memcmp(vector_at(&v, 0), "abxyz", 5), 0);
+
+  vector_clear(&v);
+  vector_append(&v, "pq", 2);
+  vector_pop_back(&v);
+  vector_append(&v, "rs", 2);  // after a pop, behind the element left
+  EXPECT_EQ(v.capacity_log2, 3u);
+  EXPECT_EQ(v.front, v.storage);
+  EXPECT_EQ(vector_size(&v), 3u);
+  EXPECT_EQ(memcmp(vector_at(&v, 0), "prs", 3), 0);
+  EXPECT_EQ(v.back, vector_at(&v, 2));
   free(v.storage);
 }
 

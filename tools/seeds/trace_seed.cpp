@@ -8,7 +8,7 @@
 
 #include "parsing.h"
 #include "seeds.h"
-#include "trace.h"
+#include "seed_mixin.h"
 
 static const char usage_text[] =
     "usage: trace-seed [-hx] PROGRAM TRACEFILE SEED\n"

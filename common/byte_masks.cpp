@@ -1,0 +1,188 @@
+// byte_masks.cpp - the three paths of the byte classes. The vector paths compare
+// 16 or 32 bytes at a time and gather each comparison's top bits with movemask;
+// the AVX2 functions carry their own target attribute, so the rest of the program
+// stays on the baseline and runs on any x86-64 processor.
+#include "byte_masks.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+static void newlines_portable(const char *bytes, size_t groups, uint64_t *masks) {
+  for (size_t g = 0; g < groups; g++) {
+    const unsigned char *group = (const unsigned char *)bytes + 64 * g;
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; i++)
+      mask |= (uint64_t)(group[i] == '\n') << i;
+    masks[g] = mask;
+  }
+}
+
+static void classify_portable(const char *bytes, size_t groups, byte_masks *masks) {
+  for (size_t g = 0; g < groups; g++) {
+    const unsigned char *group = (const unsigned char *)bytes + 64 * g;
+    byte_masks m = {};
+    for (int i = 0; i < 64; i++) {
+      uint64_t bit = (uint64_t)1 << i;
+      switch (group[i]) {
+      case '\n':
+        m.newline |= bit;
+        break;
+      case ' ':
+      case '\t':
+        m.blank |= bit;
+        break;
+      case '.':
+        m.point |= bit;
+        break;
+      case '+':
+      case '-':
+        m.sign |= bit;
+        break;
+      case 'e':
+      case 'E':
+        m.exponent |= bit;
+        break;
+      case ':':
+        m.colon |= bit;
+        break;
+      case '\0':
+        m.nul |= bit;
+        break;
+      default:
+        if (group[i] >= '0' && group[i] <= '9')
+          m.digit |= bit;
+      }
+    }
+    masks[g] = m;
+  }
+}
+
+static const byte_mask_ops portable_ops = {"portable", false, newlines_portable,
+                                           classify_portable};
+
+#if defined(__x86_64__)
+
+// The top bits of the bytes of a comparison, 16 to a chunk.
+static inline uint64_t sse2_bits(__m128i compared, int chunk) {
+  return (uint64_t)(uint32_t)_mm_movemask_epi8(compared) << (16 * chunk);
+}
+
+static void newlines_sse2(const char *bytes, size_t groups, uint64_t *masks) {
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (size_t g = 0; g < groups; g++) {
+    const char *group = bytes + 64 * g;
+    uint64_t mask = 0;
+    // Unrolled, so that the shifts are constants.
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+      __m128i v = _mm_loadu_si128((const __m128i *)(group + 16 * c));
+      mask |= sse2_bits(_mm_cmpeq_epi8(v, newline), c);
+    }
+    masks[g] = mask;
+  }
+}
+
+static void classify_sse2(const char *bytes, size_t groups, byte_masks *masks) {
+  for (size_t g = 0; g < groups; g++) {
+    const char *group = bytes + 64 * g;
+    byte_masks m = {};
+    // Unrolled, so that the shifts are constants.
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+      __m128i v = _mm_loadu_si128((const __m128i *)(group + 16 * c));
+      m.newline |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), c);
+      m.blank |= sse2_bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                           c);
+      // A digit is a byte whose distance above '0' is at most 9, unsigned.
+      __m128i above = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+      m.digit |= sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above), c);
+      m.point |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), c);
+      m.sign |= sse2_bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))),
+                          c);
+      // Only E and e become e when bit 5 is set.
+      m.exponent |=
+          sse2_bits(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')), c);
+      m.colon |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')), c);
+      m.nul |= sse2_bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()), c);
+    }
+    masks[g] = m;
+  }
+}
+
+static const byte_mask_ops sse2_ops = {"sse2", true, newlines_sse2, classify_sse2};
+
+#define AVX2_FUNCTION __attribute__((target("avx2")))
+
+// The top bits of the bytes of a comparison, 32 to a half.
+AVX2_FUNCTION static inline uint64_t avx2_bits(__m256i compared, int half) {
+  return (uint64_t)(uint32_t)_mm256_movemask_epi8(compared) << (32 * half);
+}
+
+AVX2_FUNCTION static void newlines_avx2(const char *bytes, size_t groups, uint64_t *masks) {
+  const __m256i newline = _mm256_set1_epi8('\n');
+  for (size_t g = 0; g < groups; g++) {
+    const char *group = bytes + 64 * g;
+    __m256i low = _mm256_loadu_si256((const __m256i *)group);
+    __m256i high = _mm256_loadu_si256((const __m256i *)(group + 32));
+    masks[g] = avx2_bits(_mm256_cmpeq_epi8(low, newline), 0) |
+               avx2_bits(_mm256_cmpeq_epi8(high, newline), 1);
+  }
+}
+
+AVX2_FUNCTION static void classify_avx2(const char *bytes, size_t groups, byte_masks *masks) {
+  for (size_t g = 0; g < groups; g++) {
+    const char *group = bytes + 64 * g;
+    byte_masks m = {};
+    // Unrolled, so that the shifts are constants.
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; h++) {
+      __m256i v = _mm256_loadu_si256((const __m256i *)(group + 32 * h));
+      m.newline |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), h);
+      m.blank |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')),
+                                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t'))),
+                           h);
+      __m256i above = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+      m.digit |= avx2_bits(
+          _mm256_cmpeq_epi8(_mm256_min_epu8(above, _mm256_set1_epi8(9)), above), h);
+      m.point |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), h);
+      m.sign |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')),
+                                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'))),
+                          h);
+      m.exponent |= avx2_bits(
+          _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('e')),
+          h);
+      m.colon |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(':')), h);
+      m.nul |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), h);
+    }
+    masks[g] = m;
+  }
+}
+
+static const byte_mask_ops avx2_ops = {"avx2", true, newlines_avx2, classify_avx2};
+
+#endif  // __x86_64__
+
+const byte_mask_ops *byte_mask_ops_of(byte_mask_path path) {
+  switch (path) {
+  case byte_mask_portable:
+    return &portable_ops;
+#if defined(__x86_64__)
+  case byte_mask_sse2:
+    return &sse2_ops;
+  case byte_mask_avx2:
+    return __builtin_cpu_supports("avx2") ? &avx2_ops : nullptr;
+#endif
+  default:
+    return nullptr;
+  }
+}
+
+const byte_mask_ops *byte_mask_best() {
+  for (int path = byte_mask_paths - 1; path > byte_mask_portable; path--)
+    if (const byte_mask_ops *ops = byte_mask_ops_of((byte_mask_path)path))
+      return ops;
+  return &portable_ops;
+}

@@ -1,0 +1,49 @@
+// byte_masks.h - bytes sorted into bit masks, 64 bytes to a group: bit i of a mask
+// stands for byte i of its group. Three paths do the same work: a portable one in
+// plain C++ for every machine, SSE2 (the x86-64 baseline) and AVX2 (chosen at run
+// time where the processor has it). The filters decide their common lines from the
+// masks; every path gives the same masks for the same bytes.
+#ifndef COMMON_BYTE_MASKS_H
+#define COMMON_BYTE_MASKS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// The classes of the bytes of one group.
+struct byte_masks {
+  uint64_t newline;   // line feed (0x0A)
+  uint64_t blank;     // blank (0x20) and tab (0x09)
+  uint64_t digit;     // 0 to 9
+  uint64_t point;     // .
+  uint64_t sign;      // + and -
+  uint64_t exponent;  // e and E
+  uint64_t colon;     // :
+  uint64_t nul;       // NUL (0x00)
+};
+
+// Sets masks[g] bit i when byte 64 g + i of bytes is a line feed, for g below
+// groups. Reads groups * 64 bytes.
+typedef void (*newline_mask_function)(const char *bytes, size_t groups, uint64_t *masks);
+
+// Sets masks[g] to the classes of bytes 64 g to 64 g + 63, for g below groups.
+// Reads groups * 64 bytes.
+typedef void (*class_mask_function)(const char *bytes, size_t groups, byte_masks *masks);
+
+enum byte_mask_path { byte_mask_portable, byte_mask_sse2, byte_mask_avx2, byte_mask_paths };
+
+// The functions of one path.
+struct byte_mask_ops {
+  const char *name;               // "portable", "sse2" or "avx2"
+  bool wide;                      // whether the work is done on vector registers
+  newline_mask_function newlines;
+  class_mask_function classify;
+};
+
+// The functions of path; null when this build or this processor lacks it (SSE2 and
+// AVX2 exist only on x86-64, AVX2 only where the processor has it).
+const byte_mask_ops *byte_mask_ops_of(byte_mask_path path);
+
+// The fastest path this processor has.
+const byte_mask_ops *byte_mask_best();
+
+#endif  // COMMON_BYTE_MASKS_H

@@ -1,0 +1,380 @@
+// field_scan.h - the scans of one field over a byte range, and the tests of
+// what they found: plain functions of the bytes and the spec, which read no
+// stream, hand out no input and report nothing; they return an outcome, and
+// the caller (field_check.cpp, or the line loop's whole-line path) acts on it.
+// Two kinds of scan:
+// - the plain scans take a field in its common shapes that ends before end
+//   (scan_integer(), scan_real(), skip_scan()), and may read past end, up to
+//   the first whitespace byte after the field and sixteen bytes further, only
+//   to find where it ends: the bytes must be followed by whitespace, as the
+//   input block's data is;
+// - the continued scans (integer_scan_on(), real_scan_on(), skip_scan_on())
+//   take a field in any shape, in pieces: each call goes on from the state
+//   the last one left over one range, takes no byte at or past end (the
+//   eight-byte loads may hold such bytes, which are ignored), and returns
+//   where it stopped: before end at the byte that ended the field, left
+//   unread, or end when the field may go on in the next bytes.
+// The counts of digits (decimals, significant digits) are signed 32-bit and
+// stop at 2^31 - 1 instead of overflowing (a line holds at most 2^30 bytes);
+// an exponent of any length and the precision it gives are signed 64-bit and
+// stop at 2^63 - 1, so that a precision beyond 2^31 - 1 never meets an exact
+// requirement, and its message states the precision as computed.
+#ifndef FIELDPROBE_FIELD_SCAN_H
+#define FIELDPROBE_FIELD_SCAN_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "field_spec.h"
+
+// Whitespace in the "C" locale, which fieldprobe never leaves: what isspace()
+// takes there.
+inline bool is_whitespace(int c) {
+  return c == ' ' || (unsigned)(c - '\t') <= '\r' - '\t';
+}
+
+// What the scan of an integer field found.
+struct integer_scan {
+  bool negative;    // a "-" as the field's first byte
+  bool digit_seen;  // at least one digit
+  bool nonzero;     // a digit other than 0
+};
+
+// The integer tests in their order: the first that the field fails.
+enum integer_outcome {
+  integer_passes,
+  no_digits,
+  negative_refused,
+  positive_refused,
+  zero_refused,
+};
+
+// What the scan of a real field found. A scan starts from real_scan_start.
+struct real_scan {
+  bool point_seen;
+  bool exponent_seen;
+  bool part_has_digits;  // the mantissa's until the exponent mark, then the exponent's
+  int32_t decimals;
+  int32_t significant;
+  enum { no_digit, only_zeros, nonzero } zeros;
+  int64_t exponent_value;  // stops at the largest int64_t
+  bool exponent_negative;
+  bool sign_allowed;  // a continued scan: a sign may come next
+};
+
+inline constexpr real_scan real_scan_start = {false, false, false, 0, 0, real_scan::no_digit,
+                                              0,     false, true};
+
+// The real tests in their order: the first that the field fails.
+enum real_outcome {
+  real_passes,
+  not_fixed,
+  fixed_without_digits,
+  not_scientific,
+  exponent_without_digits,
+  precision_differs,
+  significance_differs,
+};
+
+// The scans below are defined here, inline, so that the line loop's whole-line
+// path compiles them into its loop.
+
+inline bool scan_is_digit(int c) {
+  return (unsigned)(c - '0') <= 9;
+}
+
+// The scans test eight bytes at once in a 64-bit word, the byte at the lowest
+// address in the lowest bits; a test sets the high bit of each byte it holds for.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the word tests take the first byte as the lowest");
+inline constexpr uint64_t scan_each_byte = 0x0101010101010101;
+inline constexpr uint64_t scan_high_bits = scan_each_byte * 0x80;
+inline constexpr uint64_t scan_low_bits = scan_each_byte * 0x7f;
+
+inline uint64_t scan_load_word(const unsigned char *at) {
+  uint64_t word;
+  memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The bytes of word that are 0.
+inline uint64_t scan_zero_bytes(uint64_t word) {
+  return ~(((word & scan_low_bits) + scan_low_bits) | word) & scan_high_bits;
+}
+
+// The bytes of word that are not digits: with the digits turned into 0 to 9,
+// adding 0x76 to the low seven bits carries into the high bit from 10 on.
+inline uint64_t scan_nondigit_bytes(uint64_t word) {
+  const uint64_t values = word ^ (scan_each_byte * '0');
+  return (((values & scan_low_bits) + scan_each_byte * 0x76) | values) & scan_high_bits;
+}
+
+// The whitespace bytes of word: blanks, and the controls from tab to carriage return.
+inline uint64_t scan_whitespace_bytes(uint64_t word) {
+  const uint64_t low = word & scan_low_bits;
+  const uint64_t from_tab = low + scan_each_byte * (0x80 - '\t');
+  const uint64_t past_return = low + scan_each_byte * (0x80 - '\r' - 1);
+  return (scan_zero_bytes(word ^ (scan_each_byte * ' ')) | (from_tab & ~past_return & ~word)) &
+         scan_high_bits;
+}
+
+// The number of bytes before the first byte marked in bits, 8 when none is.
+inline size_t scan_bytes_before(uint64_t bits) {
+  return bits ? (size_t)__builtin_ctzll(bits) >> 3 : 8;
+}
+
+// The low count bytes of a word, count 0 to 8.
+inline uint64_t scan_first_bytes(size_t count) {
+  return count >= 8 ? ~(uint64_t)0 : ((uint64_t)1 << (8 * count)) - 1;
+}
+
+// The length of the run of digits at next, counting at most eight bytes and
+// none at or past end.
+inline size_t scan_digit_run(const unsigned char *next, const unsigned char *end, uint64_t word) {
+  const size_t run = scan_bytes_before(scan_nondigit_bytes(word));
+  const size_t left = (size_t)(end - next);
+  return run < left ? run : left;
+}
+
+// The value of the count decimal digits at at, count 1 to 8, computed in one
+// word: the digits moved to its top bytes, then pairs, fours and eights joined.
+inline uint32_t scan_digits_value(const unsigned char *at, size_t count) {
+  uint64_t word = (scan_load_word(at) ^ (scan_each_byte * '0')) << (8 * (8 - count));
+  word = word * 10 + (word >> 8);
+  word = ((word & 0x000000ff000000ff) * (100 + (1000000ull << 32)) +
+          ((word >> 16) & 0x000000ff000000ff) * (1 + (10000ull << 32))) >>
+         32;
+  return (uint32_t)word;
+}
+
+// The length of the run at next of the bytes that marks() leaves unmarked. No
+// bound: the runs of digits and of non-whitespace bytes stop at the whitespace
+// that follows the bytes, so they may pass end (in the input block, where the
+// line record's limit holds the end back).
+// Runs up to 15 bytes long, the usual ones, are measured without a branch on
+// their length, from two words.
+[[gnu::always_inline]] inline size_t scan_run_at(const unsigned char *next,
+                                                   uint64_t (*marks)(uint64_t)) {
+  const size_t first = scan_bytes_before(marks(scan_load_word(next)));
+  const size_t second = scan_bytes_before(marks(scan_load_word(next + 8)));
+  const size_t run = first < 8 ? first : 8 + second;
+  if (run < 16)
+    return run;
+  const unsigned char *at = next + 16;
+  uint64_t bits;
+  while ((bits = marks(scan_load_word(at))) == 0)
+    at += 8;
+  return (size_t)(at - next) + ((size_t)__builtin_ctzll(bits) >> 3);
+}
+
+inline size_t scan_digits_at(const unsigned char *next) {
+  return scan_run_at(next, scan_nondigit_bytes);
+}
+
+[[gnu::always_inline]] inline size_t scan_nonwhitespace_at(const unsigned char *next) {
+  return scan_run_at(next, scan_whitespace_bytes);
+}
+
+// Returns value * 10 + digit, stopping at the largest int64_t.
+inline int64_t scan_append_digit(int64_t value, int digit) {
+  return value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
+}
+
+// Returns whether measured scan_meets the requirement (0 none, n exactly n, -n at least n).
+inline bool scan_meets(int64_t measured, int32_t requirement) {
+  if (requirement < 0)
+    return measured >= -(int64_t)requirement;
+  return requirement == 0 || measured == requirement;
+}
+
+// The plain scan of an integer field at from: an optional sign and digits.
+// Fills *scan and returns the byte that ended the digits (any byte) when it
+// lies before end, null otherwise.
+[[gnu::always_inline]] inline const unsigned char *
+scan_integer(const unsigned char *from, const unsigned char *end, integer_scan *scan) {
+  const unsigned char *at = from;
+  scan->negative = *at == '-';
+  if (*at == '+' || *at == '-')
+    at++;
+  const unsigned char *digits = at;
+  at += scan_digits_at(at);
+  if (at >= end)
+    return nullptr;
+  scan->digit_seen = at > digits;
+  scan->nonzero = false;
+  for (const unsigned char *digit = digits; digit < at; digit++) {
+    if (*digit != '0') {
+      scan->nonzero = true;
+      break;
+    }
+  }
+  return at;
+}
+
+// Tests the scan of an integer field against the kind of its spec.
+[[gnu::always_inline]] inline integer_outcome test_integer(field_kind kind,
+                                                                         const integer_scan *scan) {
+  if (!scan->digit_seen)
+    return no_digits;
+  // -0 is not negative for u, and +0 not positive for n; U and N take neither.
+  // (The kind first: it is the same at the same place on every line.)
+  if ((kind == kind_positive || (kind == kind_nonnegative && scan->nonzero)) && scan->negative)
+    return negative_refused;
+  if ((kind == kind_negative || (kind == kind_nonpositive && scan->nonzero)) && !scan->negative)
+    return positive_refused;
+  if ((kind == kind_negative || kind == kind_positive) && !scan->nonzero)
+    return zero_refused;
+  return integer_passes;
+}
+
+// The plain scan of a real field at from in its common shapes, ended by
+// whitespace before end: an optional sign, digits, a point and digits, an
+// exponent mark with an optional sign and digits. Fills *scan (which must hold
+// real_scan_start) and returns where the field ends, or returns null, having
+// found another shape or end: the continued scan then starts afresh.
+[[gnu::always_inline]] inline const unsigned char *
+scan_real(const unsigned char *from, const unsigned char *end, real_scan *scan) {
+  const unsigned char *at = from;
+  if (*at == '+' || *at == '-')
+    at++;
+  const unsigned char *mantissa = at;
+  const size_t whole_digits = scan_digits_at(at);
+  at += whole_digits;
+  size_t fraction_digits = 0;
+  if (*at == '.') {
+    scan->point_seen = true;
+    at++;
+    fraction_digits = scan_digits_at(at);
+    at += fraction_digits;
+  }
+  const size_t digits = whole_digits + fraction_digits;
+  scan->part_has_digits = digits > 0;
+  if (digits > 0 && (*at == 'e' || *at == 'E')) {
+    scan->exponent_seen = true;
+    at++;
+    scan->exponent_negative = *at == '-';
+    at += *at == '+' || *at == '-';
+    const size_t exponent_digits = scan_digits_at(at);
+    scan->part_has_digits = exponent_digits > 0;
+    if (exponent_digits - 1 < 8) {  // 1 to 8 digits: below 2^31, no test needed
+      scan->exponent_value = scan_digits_value(at, exponent_digits);
+    } else {
+      for (size_t i = 0; i < exponent_digits; i++)
+        scan->exponent_value = scan_append_digit(scan->exponent_value, at[i] - '0');
+    }
+    at += exponent_digits;
+  }
+  if (at >= end || !is_whitespace(*at))
+    return nullptr;
+
+  // Leading zeros, the point skipped, do not count as significant.
+  size_t leading_zeros = 0;
+  if (whole_digits == 0 || *mantissa == '0') {
+    const unsigned char *digit = mantissa;
+    for (size_t seen = 0; seen < digits; seen++, digit++) {
+      if (*digit == '.')
+        digit++;
+      if (*digit != '0')
+        break;
+      leading_zeros++;
+    }
+  }
+  // The whole field lies in the block, so its counts are far below 2^31.
+  scan->decimals = (int32_t)fraction_digits;
+  scan->significant = (int32_t)(digits - leading_zeros);
+  scan->zeros = digits == 0 ? real_scan::no_digit
+                : leading_zeros == digits ? real_scan::only_zeros
+                                          : real_scan::nonzero;
+  return at;
+}
+
+// Tests the scan of a real field against spec; sets *precision to the digits
+// after the point once the value is written out in fixed notation (at most
+// the largest int64_t).
+[[gnu::always_inline]] inline real_outcome test_real(const field_spec *format,
+                                                            const real_scan *scan,
+                                                            int64_t *precision) {
+  if (format->kind == kind_fixed) {
+    if (!scan->point_seen || scan->exponent_seen)
+      return not_fixed;
+    if (!scan->part_has_digits)
+      return fixed_without_digits;
+  } else if (format->kind == kind_scientific) {
+    if (!scan->exponent_seen || scan->point_seen)
+      return not_scientific;
+    if (!scan->part_has_digits)
+      return exponent_without_digits;
+  }
+
+  int64_t places = scan->decimals;
+  if (scan->exponent_seen) {
+    // Negated without a branch when the sign was "-": (v ^ -1) + 1 is -v.
+    const int64_t negative = scan->exponent_negative;
+    const int64_t exponent = (scan->exponent_value ^ -negative) + negative;
+    // Overflows only for a negative exponent near -2^63: the largest int64_t.
+    if (__builtin_sub_overflow(places, exponent, &places))
+      places = INT64_MAX;
+    if (places < 0)
+      places = 0;
+  }
+  *precision = places;
+  if (!scan_meets(*precision, format->precision))
+    return precision_differs;
+
+  // A value whose mantissa digits are all 0 has no significant digits to test.
+  if (scan->zeros != real_scan::only_zeros &&
+      !scan_meets(scan->significant, format->significant_digits))
+    return significance_differs;
+  return real_passes;
+}
+
+
+
+// The end of the field of kind * at from: the first whitespace byte (a plain scan).
+[[gnu::always_inline]] inline const unsigned char *skip_scan(const unsigned char *from) {
+  return from + scan_nonwhitespace_at(from);
+}
+
+// The whole-line path's checks of one field at from, one per family of kinds:
+// each returns the whitespace byte after the field when the field is in a
+// common shape, ends before end and passes its spec, and null otherwise (it
+// fails, or reaches end, or only a continued scan can tell).
+[[gnu::always_inline]] inline const unsigned char *
+skip_field_passes(const field_spec *, const unsigned char *from, const unsigned char *end) {
+  const unsigned char *at = from + scan_nonwhitespace_at(from);
+  return at < end ? at : nullptr;
+}
+
+[[gnu::always_inline]] inline const unsigned char *
+integer_field_passes(const field_spec *spec, const unsigned char *from, const unsigned char *end) {
+  integer_scan scan = {};
+  const unsigned char *at = scan_integer(from, end, &scan);
+  if (!at || !is_whitespace(*at) || test_integer(spec->kind, &scan) != integer_passes)
+    return nullptr;
+  return at;
+}
+
+[[gnu::always_inline]] inline const unsigned char *
+real_field_passes(const field_spec *spec, const unsigned char *from, const unsigned char *end) {
+  real_scan scan = real_scan_start;
+  int64_t precision;
+  const unsigned char *at = scan_real(from, end, &scan);
+  if (!at || test_real(spec, &scan, &precision) != real_passes)
+    return nullptr;
+  return at;
+}
+
+// Continues the scan of a field of kind * over from to end.
+const unsigned char *skip_scan_on(const unsigned char *from, const unsigned char *end);
+
+// Continues the scan of an integer field's digits over from to end, adding
+// to *scan; the caller has taken the sign (the field's first byte).
+const unsigned char *integer_scan_on(integer_scan *scan, const unsigned char *from,
+                                     const unsigned char *end);
+
+// Continues the scan of a real field, in any shape, over from to end.
+const unsigned char *real_scan_on(real_scan *scan, const unsigned char *from,
+                                  const unsigned char *end);
+
+#endif  // FIELDPROBE_FIELD_SCAN_H

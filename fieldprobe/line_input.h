@@ -1,0 +1,140 @@
+// line_input.h - the input of fieldprobe: the block all input is read into,
+// the line record, the read position, the column, the copy-out of accepted
+// lines and the error context.
+// Input is read in blocks into one module-wide input block; the current line
+// is the bytes of line_record followed by the bytes of the block from the
+// line's start up to the read position. Bytes are copied into line_record only
+// when the block must be refilled while a line is open, so an accepted line is
+// usually written straight from the block, and a failing one is shown from
+// both. A read that returns fewer bytes than a block is used as it is, so
+// fieldprobe works on an interactive pipe; end of input is final, as the
+// stream's end-of-file flag is.
+// The read position is one cursor, owned here: the bytes of the block not yet
+// handed out lie from input_next() to input_end(). Others look at them there
+// and hand them out with input_take(), read_char() or a refill; nothing else
+// moves the cursor.
+// The line record holds at most 2^30 bytes (the vector's slot limit): reading
+// the byte after that aborts, as pushing it onto the vector does.
+// Every failure writes one message on standard error, shows the line with
+// show_error_context(stderr, in) and ends the process with status 1.
+// State: the block, the cursor, line_record and the output stream of the run,
+// module-wide in line_input.cpp.
+#ifndef FIELDPROBE_LINE_INPUT_H
+#define FIELDPROBE_LINE_INPUT_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+#include "vector.h"
+
+// The bytes of the current line that lay in earlier blocks; 1-byte elements.
+extern vector line_record;
+
+// The size of the input block, and the largest size input_set_block_size() takes.
+inline constexpr size_t input_block_capacity = 65536;
+
+// The read position. Defined here only so that the functions below compile
+// inline; only line_input.cpp and those functions change it.
+struct input_cursor {
+  const unsigned char *next;  // the next byte to hand out
+  const unsigned char *end;   // the end of the bytes handed out before the next refill
+};
+extern input_cursor input_position;
+
+// Starts reading, accepted lines to be copied to out: empties the block,
+// forgets an end of input seen before and sets line_record up empty,
+// releasing the storage a previous run left in it. Before the first read_char().
+void input_start(FILE *out);
+
+// Releases line_record's storage and sets it up afresh (vector_free), after
+// the last line.
+void input_finish(void);
+
+// Sets the number of bytes each read asks for, clamped to 1 to
+// input_block_capacity (the default). For tests of lines that cross block
+// ends; takes effect at the next refill.
+void input_set_block_size(size_t bytes);
+
+// Called when the cursor has reached input_end(): moves the bytes of the open
+// line from the block to line_record, writes the accepted lines still in the
+// block, and reads the next block from in (read(2) on its descriptor, fread
+// when it has none). Returns false at end of input, the line staying open. A
+// read error writes "stdin: TEXT" (as perror does) on standard error and ends
+// the process with status 1.
+bool input_refill(FILE *in);
+
+// The first byte not yet handed out.
+inline const unsigned char *input_next(void) {
+  return input_position.next;
+}
+
+// The end of the bytes that can be handed out before the next refill. Eight
+// blanks follow the data of every read in the block, and sixteen bytes of the
+// block lie beyond its data at most: a scan may read on past input_end() up
+// to the first whitespace byte and sixteen bytes further.
+inline const unsigned char *input_end(void) {
+  return input_position.end;
+}
+
+// Makes a byte available at input_next(), refilling the block when none is
+// left. Returns false at end of input.
+inline bool input_has_byte(FILE *in) {
+  return input_position.next != input_position.end || input_refill(in);
+}
+
+// Hands out the bytes from input_next() up to to, adding them to the current
+// line. Requires input_next() <= to <= input_end().
+inline void input_take(const unsigned char *to) {
+  input_position.next = to;
+}
+
+// Reads one byte from in and returns it, adding it to the current line;
+// returns EOF, adding nothing, at end of input.
+inline int read_char(FILE *in) {
+  if (!input_has_byte(in))
+    return EOF;
+  return *input_position.next++;
+}
+
+// Takes the last byte off the current line, so that the next read_char()
+// returns (and adds) it again. Only right after a read_char() that returned a
+// byte: that byte always lies in the block.
+inline void unread_char(FILE *in) {
+  (void)in;
+  input_position.next--;
+}
+
+// Accepts the current line, to be copied to the stream input_start() was
+// given, and empties it, keeping line_record's storage. The bytes kept in
+// line_record are written at once; those in the block go out with the other
+// accepted lines there in one write, by copy_accepted_lines(), before the next
+// read, or before the error context. The caller tests the stream for a failed
+// write.
+void flush_line(void);
+
+// Writes the accepted lines that are still in the block to the output stream
+// (into its buffer): before the block is read over, and at the end of the input.
+void copy_accepted_lines(void);
+
+// Writes the accepted lines that are still in the block and flushes the output
+// stream. Before every message on standard error, so that where both streams
+// meet the lines come first.
+void flush_accepted_lines(void);
+
+// Returns the column of a message: the number of bytes of the line read so far.
+unsigned long current_column(void);
+
+// Writes on out the current line, completed by reading in up to its newline
+// without adding to the line, then a line with a caret under the current
+// column. Writes nothing when no byte of the line has been read (column 0).
+// A read error while completing the line ends the line silently. Afterwards
+// the line is empty and reading goes on after its newline.
+void show_error_context(FILE *out, FILE *in);
+
+// Writes the message made from format and the arguments on standard error
+// (after flush_accepted_lines()), then the error context from in, and ends the
+// process with status 1.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void fail_input(FILE *in, const char *format,
+                                                                   ...);
+
+#endif  // FIELDPROBE_LINE_INPUT_H

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# plot_trace.sh BIN_DIR - tools/plot-trace end to end on traces that are not
+# what their format says, and on traces with values that are nan or infinite:
+# a table of cases, each the trace's bytes, the command's operands, and the
+# expected exit status, standard error and standard output; a case that draws
+# writes SVG, whose title must state the values drawn and those left out.
+set -uo pipefail
+bin=$(cd "$1" && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+plot=$root/tools/plot-trace
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+passed=0
+failed=0
+
+# check NAME STATUS STDERR TITLE [OPERANDS...] - runs plot-trace on t.dat (as
+# prepared by the caller) with -o t.svg and the operands; compares its status
+# and standard error; for status 0 its standard output is "t.svg" and the
+# picture's title is TITLE.
+check() {
+  local name=$1 status=$2 err=$3 title=$4
+  shift 4
+  rm -f t.svg
+  "$plot" -o t.svg t.dat "$@" >out 2>err </dev/null
+  local got=$? problem=
+  [ "$got" = "$status" ] || problem="status $got, not $status"
+  [ "$(cat err)" = "$err" ] || problem="$problem; stderr: $(cat err)"
+  if [ "$status" = 0 ]; then
+    [ "$(cat out)" = t.svg ] || problem="$problem; stdout: $(cat out)"
+    grep -qF ">$title</tspan>" t.svg 2>/dev/null ||
+      problem="$problem; no title \"$title\" in the picture"
+  elif [ -s out ] || [ -e t.svg ]; then
+    problem="$problem; output given although refused"
+  fi
+  if [ -n "$problem" ]; then
+    echo "FAIL $name: $problem" >&2
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+}
+
+# The bytes of doubles, little-endian: 1.0, 2.0, nan, inf, -inf.
+one='\0\0\0\0\0\0\360\77'
+two='\0\0\0\0\0\0\0\100'
+nan='\0\0\0\0\0\0\370\177'
+inf='\0\0\0\0\0\0\360\177'
+minf='\0\0\0\0\0\0\360\377'
+
+# Refused: text that is not text or not numbers.
+printf "$one$two" >t.dat
+check "a binary trace read as text" 1 \
+  "plot-trace: t.dat holds 14 bytes that are not text (a binary trace is given as e/b)" "" e 1
+printf '1.5\n2\0\n3\n' >t.dat
+check "a NUL in a text trace" 1 \
+  "plot-trace: t.dat holds 1 bytes that are not text (a binary trace is given as u/b)" "" u 0 4
+printf '1.5\n2.5\n\351\n' >t.dat
+check "a byte above 127 in a text trace" 1 \
+  "plot-trace: t.dat holds 1 bytes that are not text (a binary trace is given as e/b)" "" e 1
+printf '1.5\nabc\n3\n' >t.dat
+check "a word that is not a number" 1 'plot-trace: line 2 of t.dat is not a number: "abc"' "" e 1
+printf '1\n\n2\n' >t.dat
+check "an empty line" 1 'plot-trace: line 2 of t.dat is not a number: ""' "" Q 0 3
+printf '1\n2 3\n' >t.dat
+check "two numbers on a line" 1 'plot-trace: line 2 of t.dat is not a number: "2 3"' "" Q 0 3
+printf '1\n1.5.5\n' >t.dat
+check "a number with two points" 1 'plot-trace: line 2 of t.dat is not a number: "1.5.5"' "" e 1
+printf '1\n%s\n' "$(printf 'x%.0s' {1..50})" >t.dat
+check "a long line is cut in the message" 1 \
+  "plot-trace: line 2 of t.dat is not a number: \"$(printf 'x%.0s' {1..40})...\"" "" e 1
+
+# Refused: binary traces that are not whole records.
+printf "$one$two\0" >t.dat
+check "17 bytes of doubles" 1 "plot-trace: t.dat is 17 bytes, not a whole number of 8-byte records" "" e/b 1
+printf '\1\0\0\0\2\0' >t.dat
+check "6 bytes of ints" 1 "plot-trace: t.dat is 6 bytes, not a whole number of 4-byte records" "" Q/b 0 3
+
+# Refused: no finite value.
+printf 'nan\n-nan\ninf\n' >t.dat
+check "text of only nan and inf" 1 "plot-trace: t.dat holds no finite value (3 nan or infinite)" "" e 1
+printf "$nan$inf$minf" >t.dat
+check "doubles of only nan and inf" 1 "plot-trace: t.dat holds no finite value (3 nan or infinite)" "" e/b 1
+printf '1e999\n-1e999\n' >t.dat
+check "numbers beyond the doubles are infinite" 1 \
+  "plot-trace: t.dat holds no finite value (2 nan or infinite)" "" u 0 1
+
+# Drawn: the finite values, the others counted in the title.
+printf 'nan\n1.0\n' >t.dat
+check "nan, then one value" 0 "" "e 1  (1 values; 1 nan or infinite, not drawn)" e 1
+printf ' 1.5\n+2\n.5\n-inf\n3e-1\r\n1e999\nNaN\n' >t.dat
+check "text numbers in every form, with nan and inf" 0 "" \
+  "u 0 4  (4 values; 3 nan or infinite, not drawn)" u 0 4
+printf "$one$nan$two$inf$minf$one" >t.dat
+check "doubles with nan and inf" 0 "" "e 2  (3 values; 3 nan or infinite, not drawn)" e/b 2
+printf "$one$two" >t.dat
+check "finite doubles: the title as ever" 0 "" "e 2  (2 values)" e/b 2
+printf '3\n1\n2\n' >t.dat
+check "a text trace of ints" 0 "" "Q 1 3  (3 values)" Q 1 3
+
+# The programs' own traces: the binary one read as text is refused, read as
+# binary it is drawn; its text trace is drawn.
+"$bin/korvel-drawseq" -N 1000 t.dat e/b 1 7
+check "korvel-drawseq's binary trace with /b" 0 "" "e 1  (1000 values)" e/b 1
+"$plot" -o t.svg t.dat e 1 >out 2>err </dev/null
+status=$?
+if [ "$status" = 1 ] && grep -qx 'plot-trace: t.dat holds [0-9]* bytes that are not text (a binary trace is given as e/b)' err; then
+  passed=$((passed + 1))
+else
+  echo "FAIL korvel-drawseq's binary trace as text: status $status, stderr: $(cat err)" >&2
+  failed=$((failed + 1))
+fi
+"$bin/gsl-drawseq" -N 500 t.dat B 10 0.5 7
+check "gsl-drawseq's text trace" 0 "" "B 10 0.5  (500 values)" B 10 0.5
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]

@@ -1,0 +1,90 @@
+// byte_masks_test.cpp - every path of the byte classes this build and processor
+// have, against the classes of each byte read one by one.
+#include <stdint.h>
+#include <string.h>
+
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "byte_masks.h"
+
+// The masks of group, one byte at a time from the classes' definitions.
+static byte_masks expected_masks(const unsigned char *group) {
+  byte_masks m = {};
+  for (int i = 0; i < 64; i++) {
+    unsigned char c = group[i];
+    uint64_t bit = (uint64_t)1 << i;
+    m.newline |= c == 0x0A ? bit : 0;
+    m.blank |= c == 0x20 || c == 0x09 ? bit : 0;
+    m.digit |= c >= 0x30 && c <= 0x39 ? bit : 0;
+    m.point |= c == 0x2E ? bit : 0;
+    m.sign |= c == 0x2B || c == 0x2D ? bit : 0;
+    m.exponent |= c == 0x45 || c == 0x65 ? bit : 0;
+    m.colon |= c == 0x3A ? bit : 0;
+    m.nul |= c == 0 ? bit : 0;
+  }
+  return m;
+}
+
+class ByteMasks : public testing::TestWithParam<byte_mask_path> {};
+
+TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
+  const byte_mask_ops *ops = byte_mask_ops_of(GetParam());
+  if (!ops)
+    GTEST_SKIP() << "this build or processor lacks the path (AVX2 needs a processor that has it)";
+  // Groups of every byte value at every position, then random groups weighted to
+  // the classes' bytes and their neighbours (/ 0 9 : D F d f * , and 0x80 to 0xFF).
+  enum { groups = 64 };
+  std::string bytes(64 * groups, '\0');
+  for (int g = 0; g < 4; g++)
+    for (int i = 0; i < 64; i++)
+      bytes[64 * g + i] = (char)(64 * g + i);
+  std::mt19937 random(1234);
+  static const char near[] = "\n\t \x0b\x1f!./09:;+-,*DEFdef\0\xff\x80\x8a\xa0\xae\xba";
+  for (size_t i = 64 * 4; i < bytes.size(); i++)
+    bytes[i] = random() % 2 ? near[random() % (sizeof near - 1)] : (char)random();
+  for (int shift = 0; shift < 64; shift += 7) {
+    std::string shifted = bytes.substr(shift) + std::string(shift, 'x');
+    byte_masks got[groups];
+    uint64_t newlines[groups];
+    ops->classify(shifted.data(), groups, got);
+    ops->newlines(shifted.data(), groups, newlines);
+    for (int g = 0; g < groups; g++) {
+      byte_masks want = expected_masks((const unsigned char *)shifted.data() + 64 * g);
+      SCOPED_TRACE(testing::Message() << ops->name << ", shift " << shift << ", group " << g);
+      EXPECT_EQ(got[g].newline, want.newline);
+      EXPECT_EQ(got[g].blank, want.blank);
+      EXPECT_EQ(got[g].digit, want.digit);
+      EXPECT_EQ(got[g].point, want.point);
+      EXPECT_EQ(got[g].sign, want.sign);
+      EXPECT_EQ(got[g].exponent, want.exponent);
+      EXPECT_EQ(got[g].colon, want.colon);
+      EXPECT_EQ(got[g].nul, want.nul);
+      EXPECT_EQ(newlines[g], want.newline);
+    }
+  }
+}
+
+// The test's name for a path.
+static std::string mask_path_name(const testing::TestParamInfo<byte_mask_path> &param) {
+  static const char *const names[] = {"portable", "sse2", "avx2"};
+  return names[param.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ByteMasks,
+                         testing::Values(byte_mask_portable, byte_mask_sse2, byte_mask_avx2),
+                         mask_path_name);
+
+TEST(ByteMasks, TheBestPathIsOneThisProcessorHas) {
+  const byte_mask_ops *best = byte_mask_best();
+  ASSERT_NE(best, nullptr);
+#if defined(__x86_64__)
+  // SSE2 is the baseline; AVX2 is chosen exactly when the processor has it.
+  EXPECT_STREQ(best->name, __builtin_cpu_supports("avx2") ? "avx2" : "sse2");
+  EXPECT_TRUE(best->wide);
+#else
+  EXPECT_STREQ(best->name, "portable");
+#endif
+}
