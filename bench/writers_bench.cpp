@@ -18,9 +18,10 @@
 
 static const size_t value_count = 4096;
 
-// The value sets, named after what produces them: a uniform on (0, 1000), an
-// exponential with mean 4.654, Poisson-like whole numbers below 30, and magnitudes
-// spread evenly in log scale from 1e-20 to 1e300 (most above 2^64).
+// The value sets, named after what produces them: a uniform on (0, 1000), a
+// uniform on (0, 1), an exponential with mean 4.654, Poisson-like whole numbers
+// below 30, and magnitudes spread evenly in log scale from 1e-20 to 1e300 (most
+// above 2^64).
 static std::vector<double> doubles_of(const char *kind) {
   std::mt19937_64 rng(8473848);
   std::vector<double> values;
@@ -29,6 +30,9 @@ static std::vector<double> doubles_of(const char *kind) {
     switch (kind[0]) {
     case 'u':
       values.push_back(1000.0 * unit);
+      break;
+    case '1':
+      values.push_back(unit);
       break;
     case 'e':
       values.push_back(-4.654 * log(unit));
@@ -85,6 +89,7 @@ static void BM_FixedFormat(benchmark::State &state, const char *kind) {
 
 #define EACH_DOUBLE_SET(bm)                \
   BENCHMARK_CAPTURE(bm, uniform, "u");     \
+  BENCHMARK_CAPTURE(bm, unit, "1");        \
   BENCHMARK_CAPTURE(bm, exponential, "e"); \
   BENCHMARK_CAPTURE(bm, poisson, "p");     \
   BENCHMARK_CAPTURE(bm, wide, "w")
@@ -147,6 +152,7 @@ static void BM_Writer(benchmark::State &state, trace_writer writer, const char *
 
 BENCHMARK_CAPTURE(BM_Writer, printf_text_double_uniform, printf_text_double, "u");
 BENCHMARK_CAPTURE(BM_Writer, write_text_double_uniform, write_text_double, "u");
+BENCHMARK_CAPTURE(BM_Writer, write_text_double_unit, write_text_double, "1");
 BENCHMARK_CAPTURE(BM_Writer, printf_text_double_exponential, printf_text_double, "e");
 BENCHMARK_CAPTURE(BM_Writer, write_text_double_exponential, write_text_double, "e");
 BENCHMARK_CAPTURE(BM_Writer, printf_text_int, printf_text_int, "i");

@@ -1,6 +1,7 @@
 // writers_sweep.cpp - the long run of the comparison the unit tests make: the
-// edge values and millions of seeded random samples through fixed_format_14(),
-// write_text_double() and write_text_int(), each against what snprintf writes.
+// edge values and millions of seeded random samples through fixed_format_14() (in
+// the form this build takes and in the portable one), write_text_double() and
+// write_text_int(), each against what snprintf writes.
 // Usage: writers_sweep [MILLIONS [SEED]]; MILLIONS (default 25) of doubles and as
 // many ints. Writes a summary line per kind; exits 1 when anything differs.
 #include <stdio.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "fixed_format.h"
+#include "fixed_format_portable.h"
 #include "trace.h"
 #include "value_samples.h"
 
@@ -36,16 +38,19 @@ static std::string written(trace_writer writer, const std::vector<T> &values) {
 static size_t compare_doubles(const std::vector<double> &values, int &reports) {
   char expected[fixed_format_14_max + 2];
   char got[fixed_format_14_max];
+  char portable[fixed_format_14_max];
   std::string lines;
   size_t differ = 0;
   for (double x : values) {
     int length = snprintf(expected, sizeof expected, "%.14f", x);
     size_t got_length = fixed_format_14(got, x);
-    if (got_length != (size_t)length || memcmp(got, expected, got_length) != 0) {
+    size_t portable_length = fixed_format_14_portable(portable, x);
+    if (got_length != (size_t)length || memcmp(got, expected, got_length) != 0 ||
+        portable_length != (size_t)length || memcmp(portable, expected, portable_length) != 0) {
       differ++;
       if (reports++ < max_reports)
-        fprintf(stderr, "double %a: printf %s, fixed_format_14 %.*s\n", x, expected,
-                (int)got_length, got);
+        fprintf(stderr, "double %a: printf %s, fixed_format_14 %.*s, portable %.*s\n", x,
+                expected, (int)got_length, got, (int)portable_length, portable);
     }
     lines.append(expected, (size_t)length).push_back('\n');
   }

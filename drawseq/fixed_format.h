@@ -16,7 +16,8 @@
 constexpr size_t fixed_format_14_max = 1 + 309 + 1 + 14;
 
 // Writes x as "%.14f" would to buf, without a terminating NUL or line feed, and
-// returns the number of bytes written. Requires room for fixed_format_14_max bytes.
+// returns the length of the text. Requires room for fixed_format_14_max bytes; a
+// few bytes of that room past the text may be overwritten too, none beyond it.
 size_t fixed_format_14(char *buf, double x);
 
 #endif  // DRAWSEQ_FIXED_FORMAT_H

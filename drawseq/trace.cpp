@@ -77,18 +77,26 @@ static void put_bytes(FILE *out, const void *bytes, size_t n) {
   fwrite_unlocked(bytes, 1, n, out);
 }
 
-void write_text_double(FILE *out, const void *value) {
-  // Formatted in place when the longest text fits, copied otherwise.
-  if (char *room = room_for(out, fixed_format_14_max + 1)) {
-    size_t length = fixed_format_14(room, *(const double *)value);
-    room[length++] = '\n';
-    used_room(out, length);
-    return;
-  }
+// Writes the record of write_text_double() when the longest text may not fit in
+// the buffer: formatted aside and copied.
+__attribute__((noinline)) static void put_text_double_aside(FILE *out, double x) {
   char text[fixed_format_14_max + 1];
-  size_t length = fixed_format_14(text, *(const double *)value);
+  size_t length = fixed_format_14(text, x);
   text[length++] = '\n';
   put_bytes(out, text, length);
+}
+
+void write_text_double(FILE *out, const void *value) {
+  // Formatted in place when the longest text fits; the rare copy kept apart, so
+  // that this path needs no frame of its own.
+  char *room = room_for(out, fixed_format_14_max + 1);
+  if (!room) {
+    put_text_double_aside(out, *(const double *)value);
+    return;
+  }
+  size_t length = fixed_format_14(room, *(const double *)value);
+  room[length++] = '\n';
+  used_room(out, length);
 }
 
 void write_text_int(FILE *out, const void *value) {

@@ -63,6 +63,19 @@ void samples_double_edges(std::vector<double> &out) {
     snprintf(text, sizeof text, "%d.5e-14", j);
     push_around(out, parse(text), 2);
   }
+  // Every integer part from 0 to 100 (the formatter's table of short heads and
+  // the step past it), alone, with a half, and beside a carry or a tie.
+  for (int whole = 0; whole <= 100; whole++) {
+    push_around(out, whole, 1);
+    push_around(out, whole + 0.5, 1);
+    snprintf(text, sizeof text, "%d.999999999999995", whole);
+    push_around(out, parse(text), 1);
+    snprintf(text, sizeof text, "%d.000000000000005", whole);
+    push_around(out, parse(text), 1);
+    // Just below, the last eight digits carry into the sixth.
+    snprintf(text, sizeof text, "%d.123457", whole);
+    push_around(out, parse(text), 1);
+  }
   for (int nines = 0; nines <= 20; nines++) {
     snprintf(text, sizeof text, "%.*s.999999999999995", nines, "99999999999999999999");
     push_around(out, parse(text), 3);

@@ -14,7 +14,9 @@
 // and without payload, DBL_MAX, every power of two from the least subnormal up and
 // every power of ten from 1e-30 up, each with its two nearest neighbours on either
 // side, the doubles nearest to the rounding boundaries j.5e-14 and to
-// 9...9.999999999999995 (which carries into the integer part), with neighbours.
+// 9...9.999999999999995 (which carries into the integer part), with neighbours,
+// and for each integer part I from 0 to 100: I, I.5, I.999999999999995,
+// I.000000000000005 and I.123457 with their nearest neighbours.
 void samples_double_edges(std::vector<double> &out);
 
 // Appends 5 * per_kind doubles drawn from seed, per_kind of each kind, both signs:
