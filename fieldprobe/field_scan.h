@@ -365,6 +365,114 @@ real_field_passes(const field_spec *spec, const unsigned char *from, const unsig
   return at;
 }
 
+// The whole-line path's checks of one field from the byte masks of its line
+// (byte_masks.h, shifted so that bit i stands for line[i]): the field is
+// line[start] to line[end - 1], ended by white space, start < end <= 63. Each
+// returns whether the field is in a common shape and passes its spec; a field
+// in another shape is left to the scans above, as one that fails is.
+struct line_masks {
+  uint64_t digit;
+  uint64_t point;
+  uint64_t sign;
+  uint64_t exponent;
+};
+
+// The bits of the bytes from start to end - 1.
+inline uint64_t mask_span(int start, int end) {
+  return (((uint64_t)1 << end) - 1) ^ (((uint64_t)1 << start) - 1);
+}
+
+[[gnu::always_inline]] inline bool skip_field_masked(const field_spec *, const unsigned char *,
+                                                     const line_masks *, int, int) {
+  return true;  // any bytes up to the white space
+}
+
+[[gnu::always_inline]] inline bool integer_field_masked(const field_spec *spec,
+                                                        const unsigned char *line,
+                                                        const line_masks *masks, int start,
+                                                        int end) {
+  const uint64_t field = mask_span(start, end);
+  const uint64_t first = (uint64_t)1 << start;
+  // Digits, and a sign only as the first byte, and at least one digit.
+  const uint64_t others = field & ~masks->digit;
+  if ((others & ~(masks->sign & first)) != 0 || others == field)
+    return false;
+  integer_scan scan;
+  scan.negative = line[start] == '-';
+  scan.digit_seen = true;
+  const int digits = start + (others != 0);
+  scan.nonzero = line[digits] != '0';
+  for (int at = digits + 1; !scan.nonzero && at < end; at++)
+    scan.nonzero = line[at] != '0';
+  return test_integer(spec->kind, &scan) == integer_passes;
+}
+
+// A real field in the shape scan_real() takes: an optional sign, digits, a
+// point and digits, an exponent mark after one digit at least, with an
+// optional sign and digits. The scan it makes is the one scan_real() makes.
+[[gnu::always_inline]] inline bool real_field_masked(const field_spec *spec,
+                                                     const unsigned char *line,
+                                                     const line_masks *masks, int start,
+                                                     int end) {
+  const uint64_t field = mask_span(start, end);
+  const uint64_t first = (uint64_t)1 << start;
+  const uint64_t point = masks->point & field;
+  const uint64_t mark = masks->exponent & field;
+  const uint64_t allowed = masks->digit | point | mark | (masks->sign & (first | (mark << 1)));
+  // At most one point and one mark, the point before the mark, nothing else
+  // but digits and the two signs.
+  if ((field & ~allowed) != 0 || (point & (point - 1)) != 0 || (mark & (mark - 1)) != 0 ||
+      (mark != 0 && point > mark))
+    return false;
+  // Every byte but those is a digit: the counts are distances (the baseline
+  // processor has no instruction to count bits).
+  const int mantissa = start + ((masks->sign & first) != 0);
+  const int at_point = point ? __builtin_ctzll(point) : -1;
+  const int at_mark = mark ? __builtin_ctzll(mark) : end;  // the mantissa's end
+  const int whole_digits = (point ? at_point : at_mark) - mantissa;
+  const int fraction_digits = point ? at_mark - at_point - 1 : 0;
+  const int mantissa_digits = whole_digits + fraction_digits;
+  real_scan scan = real_scan_start;
+  scan.point_seen = point != 0;
+  scan.part_has_digits = mantissa_digits > 0;
+  if (mark) {
+    if (mantissa_digits == 0)
+      return false;  // the mark is not taken: another shape
+    scan.exponent_seen = true;
+    scan.exponent_negative = line[at_mark + 1] == '-';
+    const int digits_from = at_mark + 1 + ((masks->sign & (mark << 1)) != 0);
+    const int exponent_digits = end - digits_from;
+    const unsigned char *exponent = line + digits_from;
+    scan.part_has_digits = exponent_digits > 0;
+    if ((unsigned)exponent_digits - 1 < 8) {  // 1 to 8 digits: below 2^31, no test needed
+      scan.exponent_value = scan_digits_value(exponent, (size_t)exponent_digits);
+    } else {
+      for (int i = 0; i < exponent_digits; i++)
+        scan.exponent_value = scan_append_digit(scan.exponent_value, exponent[i] - '0');
+    }
+  }
+  // Leading zeros, the point skipped, do not count as significant; a spec
+  // without a significant-digit requirement never looks at them.
+  int leading_zeros = 0;
+  if (spec->significant_digits != 0 && (whole_digits == 0 || line[mantissa] == '0')) {
+    const unsigned char *digit = line + mantissa;
+    for (int seen = 0; seen < mantissa_digits; seen++, digit++) {
+      if (*digit == '.')
+        digit++;
+      if (*digit != '0')
+        break;
+      leading_zeros++;
+    }
+  }
+  scan.decimals = fraction_digits;
+  scan.significant = mantissa_digits - leading_zeros;
+  scan.zeros = mantissa_digits == 0         ? real_scan::no_digit
+               : leading_zeros == mantissa_digits ? real_scan::only_zeros
+                                                  : real_scan::nonzero;
+  int64_t precision;
+  return test_real(spec, &scan, &precision) == real_passes;
+}
+
 // Continues the scan of a field of kind * over from to end.
 const unsigned char *skip_scan_on(const unsigned char *from, const unsigned char *end);
 
