@@ -397,6 +397,8 @@ inline uint64_t mask_span(int start, int end) {
   const uint64_t others = field & ~masks->digit;
   if ((others & ~(masks->sign & first)) != 0 || others == field)
     return false;
+  if (spec->kind == kind_integer)
+    return true;  // any sign and any digits
   integer_scan scan;
   scan.negative = line[start] == '-';
   scan.digit_seen = true;
@@ -407,9 +409,12 @@ inline uint64_t mask_span(int start, int end) {
   return test_integer(spec->kind, &scan) == integer_passes;
 }
 
-// A real field in the shape scan_real() takes: an optional sign, digits, a
-// point and digits, an exponent mark after one digit at least, with an
-// optional sign and digits. The scan it makes is the one scan_real() makes.
+// A real field in the shapes scan_real() takes with digits in its mantissa,
+// and in its exponent when it has one: an optional sign, digits, a point and
+// digits, an exponent mark with an optional sign and one to eight digits. The
+// tests are those of test_real(), on the counts it would find; a field
+// without digits in a part, a longer exponent, and every failure are left to
+// the scans.
 [[gnu::always_inline]] inline bool real_field_masked(const field_spec *spec,
                                                      const unsigned char *line,
                                                      const line_masks *masks, int start,
@@ -418,59 +423,57 @@ inline uint64_t mask_span(int start, int end) {
   const uint64_t first = (uint64_t)1 << start;
   const uint64_t point = masks->point & field;
   const uint64_t mark = masks->exponent & field;
-  const uint64_t allowed = masks->digit | point | mark | (masks->sign & (first | (mark << 1)));
+  const uint64_t leading_sign = masks->sign & first;
+  const uint64_t allowed = masks->digit | point | mark | leading_sign | (masks->sign & (mark << 1));
   // At most one point and one mark, the point before the mark, nothing else
   // but digits and the two signs.
   if ((field & ~allowed) != 0 || (point & (point - 1)) != 0 || (mark & (mark - 1)) != 0 ||
       (mark != 0 && point > mark))
     return false;
+  if (spec->kind == kind_fixed ? !point || mark : spec->kind == kind_scientific && (!mark || point))
+    return false;
   // Every byte but those is a digit: the counts are distances (the baseline
   // processor has no instruction to count bits).
-  const int mantissa = start + ((masks->sign & first) != 0);
+  const int mantissa = start + (leading_sign != 0);
   const int at_point = point ? __builtin_ctzll(point) : -1;
   const int at_mark = mark ? __builtin_ctzll(mark) : end;  // the mantissa's end
-  const int whole_digits = (point ? at_point : at_mark) - mantissa;
   const int fraction_digits = point ? at_mark - at_point - 1 : 0;
-  const int mantissa_digits = whole_digits + fraction_digits;
-  real_scan scan = real_scan_start;
-  scan.point_seen = point != 0;
-  scan.part_has_digits = mantissa_digits > 0;
-  if (mark) {
-    if (mantissa_digits == 0)
-      return false;  // the mark is not taken: another shape
-    scan.exponent_seen = true;
-    scan.exponent_negative = line[at_mark + 1] == '-';
-    const int digits_from = at_mark + 1 + ((masks->sign & (mark << 1)) != 0);
-    const int exponent_digits = end - digits_from;
-    const unsigned char *exponent = line + digits_from;
-    scan.part_has_digits = exponent_digits > 0;
-    if ((unsigned)exponent_digits - 1 < 8) {  // 1 to 8 digits: below 2^31, no test needed
-      scan.exponent_value = scan_digits_value(exponent, (size_t)exponent_digits);
-    } else {
-      for (int i = 0; i < exponent_digits; i++)
-        scan.exponent_value = scan_append_digit(scan.exponent_value, exponent[i] - '0');
+  const int mantissa_digits = (point ? at_point : at_mark) - mantissa + fraction_digits;
+  if (mantissa_digits == 0)
+    return false;
+  if (spec->precision != 0) {
+    int64_t places = fraction_digits;
+    if (mark) {
+      const int digits_from = at_mark + 1 + ((masks->sign & (mark << 1)) != 0);
+      const unsigned exponent_digits = (unsigned)(end - digits_from);
+      if (exponent_digits - 1 >= 8)
+        return false;
+      const int64_t exponent = scan_digits_value(line + digits_from, exponent_digits);
+      places = line[at_mark + 1] == '-' ? places + exponent : places - exponent;
+      if (places < 0)
+        places = 0;
     }
+    if (!scan_meets(places, spec->precision))
+      return false;
+  } else if (mark && end == at_mark + 1 + ((masks->sign & (mark << 1)) != 0)) {
+    return false;  // no exponent digits
   }
-  // Leading zeros, the point skipped, do not count as significant; a spec
-  // without a significant-digit requirement never looks at them.
-  int leading_zeros = 0;
-  if (spec->significant_digits != 0 && (whole_digits == 0 || line[mantissa] == '0')) {
+  if (spec->significant_digits != 0) {
+    // Leading zeros, the point skipped, do not count as significant; a
+    // mantissa of zeros only has none to test.
+    int leading_zeros = 0;
     const unsigned char *digit = line + mantissa;
-    for (int seen = 0; seen < mantissa_digits; seen++, digit++) {
+    for (; leading_zeros < mantissa_digits; leading_zeros++, digit++) {
       if (*digit == '.')
         digit++;
       if (*digit != '0')
         break;
-      leading_zeros++;
     }
+    if (leading_zeros < mantissa_digits &&
+        !scan_meets(mantissa_digits - leading_zeros, spec->significant_digits))
+      return false;
   }
-  scan.decimals = fraction_digits;
-  scan.significant = mantissa_digits - leading_zeros;
-  scan.zeros = mantissa_digits == 0         ? real_scan::no_digit
-               : leading_zeros == mantissa_digits ? real_scan::only_zeros
-                                                  : real_scan::nonzero;
-  int64_t precision;
-  return test_real(spec, &scan, &precision) == real_passes;
+  return true;
 }
 
 // Continues the scan of a field of kind * over from to end.

@@ -142,6 +142,29 @@ static inline uint64_t mask_window(uint64_t low, uint64_t high, unsigned shift) 
 // The groups classified at once at most, after the first ones of a run.
 static const size_t most_groups = 16;
 
+// A line shorter than 64 bytes has 32 fields at most.
+static const int most_masked_fields = 32;
+
+// The fields of the spec words by the family of their check, so that the
+// masked path runs one loop per family, each without a choice of check.
+struct masked_plan {
+  int integers[most_masked_fields];  // the indices of the integer fields, in order
+  int integer_count;
+  int reals[most_masked_fields];  // those of the real fields
+  int real_count;
+};
+
+// Fills *plan for the count rules (at most most_masked_fields).
+static void plan_masked_fields(const field_rule *rules, int count, masked_plan *plan) {
+  plan->integer_count = plan->real_count = 0;
+  for (int field = 0; field < count; field++) {
+    if (rules[field].checker.masked == integer_field_masked)
+      plan->integers[plan->integer_count++] = field;
+    else if (rules[field].checker.masked == real_field_masked)
+      plan->reals[plan->real_count++] = field;
+  }
+}
+
 // Checks the whole lines from from on that lie before end from the byte masks
 // of ops: lines shorter than 64 bytes whose fields are in their common shapes
 // and pass. Returns the first line it does not take (from when it takes none)
@@ -149,12 +172,14 @@ static const size_t most_groups = 16;
 // them, a few groups at first and more as lines pass, from the bytes of the
 // block, which lie 128 bytes beyond end at least. Reads nothing and records
 // nothing.
-static const unsigned char *masked_lines_pass(const field_rule *rules, int count,
-                                              const unsigned char *from,
-                                              const unsigned char *end,
-                                              const byte_mask_ops *ops, unsigned long *line) {
+// Compiled twice: for the baseline processor, and for one that has the bit
+// instructions of the AVX2 generation (shifts by a register, bit counts).
+[[gnu::always_inline]] static inline const unsigned char *
+masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
+                const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
+                unsigned long *line) {
   // masks[i] holds group first + i of the 64-byte groups from from, i below held.
-  byte_masks masks[most_groups + 1];
+  byte_masks masks[most_groups];
   size_t first = 0;
   size_t held = 0;
   size_t batch = 2;
@@ -186,48 +211,85 @@ static const unsigned char *masked_lines_pass(const field_rule *rules, int count
     const int length = newlines ? __builtin_ctzll(newlines) : 64;
     if (length == 64 || at + length >= end)
       return at;  // a longer line, or one that goes on past end
-    // The fields: the runs of bytes before the newline that are not white space.
-    const uint64_t fields = ~mask_window(low->space, high->space, shift) & (newlines - 1) &
-                            ~newlines;
-    uint64_t starts = fields & ~(fields << 1);
-    uint64_t ends = (fields << 1) & ~fields;
     if (length == 0) {  // an empty line
       at++;
       ++*line;
       continue;
     }
+    // The fields: the runs of bytes before the newline that are not white space.
+    const uint64_t fields = ~mask_window(low->space, high->space, shift) & (newlines - 1);
+    uint64_t starts = fields & ~(fields << 1);
+    uint64_t ends = (fields << 1) & ~fields;
+    int field_start[most_masked_fields];
+    int field_end[most_masked_fields];
+    for (int field = 0; field < count; field++) {
+      if (starts == 0)
+        return at;  // a field missing: the line fails
+      field_start[field] = __builtin_ctzll(starts);
+      field_end[field] = __builtin_ctzll(ends);
+      starts &= starts - 1;
+      ends &= ends - 1;
+    }
+    if (starts != 0)
+      return at;  // a field more than the formats: the line fails
     const line_masks classes = {mask_window(low->digit, high->digit, shift),
                                 mask_window(low->point, high->point, shift),
                                 mask_window(low->sign, high->sign, shift),
                                 mask_window(low->exponent, high->exponent, shift)};
-    for (int field = 0; field < count; field++) {
-      if (starts == 0)
-        return at;  // a field missing: the line fails
-      const int start = __builtin_ctzll(starts);
-      const int stop = __builtin_ctzll(ends);
-      starts &= starts - 1;
-      ends &= ends - 1;
-      // The call of the field's masked(), spelled out as in line_passes().
-      const field_spec *spec = &rules[field].spec;
-      const auto masked = rules[field].checker.masked;
-      bool passed;
-      if (masked == skip_field_masked)
-        passed = skip_field_masked(spec, at, &classes, start, stop);
-      else if (masked == integer_field_masked)
-        passed = integer_field_masked(spec, at, &classes, start, stop);
-      else if (masked == real_field_masked)
-        passed = real_field_masked(spec, at, &classes, start, stop);
-      else
-        passed = masked(spec, at, &classes, start, stop);
-      if (!passed)
+    for (int i = 0; i < plan->integer_count; i++) {
+      const int field = plan->integers[i];
+      if (!integer_field_masked(&rules[field].spec, at, &classes, field_start[field],
+                                field_end[field]))
         return at;
     }
-    if (starts != 0)
-      return at;  // a field more than the formats: the line fails
+    for (int i = 0; i < plan->real_count; i++) {
+      const int field = plan->reals[i];
+      if (!real_field_masked(&rules[field].spec, at, &classes, field_start[field],
+                             field_end[field]))
+        return at;
+    }
     at += length + 1;
     ++*line;
   }
   return at;
+}
+
+static const unsigned char *masked_lines_baseline(const field_rule *rules, int count,
+                                                  const masked_plan *plan,
+                                                  const unsigned char *from,
+                                                  const unsigned char *end,
+                                                  const byte_mask_ops *ops, unsigned long *line) {
+  return masked_lines_in(rules, count, plan, from, end, ops, line);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("bmi,bmi2,popcnt,lzcnt"))) static const unsigned char *
+masked_lines_bits(const field_rule *rules, int count, const masked_plan *plan,
+                  const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
+                  unsigned long *line) {
+  return masked_lines_in(rules, count, plan, from, end, ops, line);
+}
+#endif
+
+// The function of masked_lines_in() for this processor.
+typedef const unsigned char *(*masked_lines_function)(const field_rule *rules, int count,
+                                                      const masked_plan *plan,
+                                                      const unsigned char *from,
+                                                      const unsigned char *end,
+                                                      const byte_mask_ops *ops,
+                                                      unsigned long *line);
+
+static masked_lines_function masked_lines_for(const byte_mask_ops *ops) {
+#if defined(__x86_64__)
+  // The clone with the bit instructions only beside the masks of AVX2, so that
+  // the SSE2 path stays the baseline's.
+  if (ops == byte_mask_ops_of(byte_mask_avx2) && __builtin_cpu_supports("bmi2") &&
+      __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt") &&
+      __builtin_cpu_supports("bmi"))
+    return masked_lines_bits;
+#endif
+  (void)ops;
+  return masked_lines_baseline;
 }
 
 // Checks the line at from if it lies wholly before end and its fields are in
@@ -286,7 +348,14 @@ static const unsigned char *line_passes(const field_rule *rules, int count,
 static void check_lines(const field_rule *rules, char *const *words, int count,
                         fieldprobe_path path, FILE *in, FILE *out) {
   const bool whole_lines = path != fieldprobe_path_exact;
-  const byte_mask_ops *ops = path_ops(path);
+  // The masks take no line with more fields than most_masked_fields.
+  const byte_mask_ops *ops = count <= most_masked_fields ? path_ops(path) : nullptr;
+  static masked_plan plan;
+  masked_lines_function masked_lines_pass = masked_lines_baseline;
+  if (ops) {
+    plan_masked_fields(rules, count, &plan);
+    masked_lines_pass = masked_lines_for(ops);
+  }
   unsigned long line = 1;
   int field = 0;  // fields handled on this line: the index of the next one's spec
   bool after_field = false;
@@ -305,7 +374,7 @@ static void check_lines(const field_rule *rules, char *const *words, int count,
       const unsigned char *end = input_end();
       while (whole_lines) {
         if (ops)
-          next = masked_lines_pass(rules, count, next, end, ops, &line);
+          next = masked_lines_pass(rules, count, &plan, next, end, ops, &line);
         const unsigned char *after = line_passes(rules, count, next, end);
         if (!after)
           break;
