@@ -263,7 +263,7 @@ static const unsigned char *masked_lines_baseline(const field_rule *rules, int c
 }
 
 #if defined(__x86_64__)
-__attribute__((target("bmi,bmi2,popcnt,lzcnt"))) static const unsigned char *
+__attribute__((target("bmi,bmi2,popcnt"))) static const unsigned char *
 masked_lines_bits(const field_rule *rules, int count, const masked_plan *plan,
                   const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
                   unsigned long *line) {
@@ -284,8 +284,7 @@ static masked_lines_function masked_lines_for(const byte_mask_ops *ops) {
   // The clone with the bit instructions only beside the masks of AVX2, so that
   // the SSE2 path stays the baseline's.
   if (ops == byte_mask_ops_of(byte_mask_avx2) && __builtin_cpu_supports("bmi2") &&
-      __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt") &&
-      __builtin_cpu_supports("bmi"))
+      __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi"))
     return masked_lines_bits;
 #endif
   (void)ops;
