@@ -413,6 +413,17 @@ TEST(InputBlocks, DamagedFieldsGiveTheByteByByteRunOnEveryPath) {
   EXPECT_LT(failed_runs, rounds * 9 / 10);
 }
 
+// The tests above pass over a path this build or processor lacks; this one
+// says so where ctest shows it.
+TEST(InputBlocks, TheAvx2PathIsTestedWhereTheProcessorHasIt) {
+  if (!fieldprobe_has_path(fieldprobe_path_avx2))
+    GTEST_SKIP() << "this build or processor lacks AVX2: the avx2 path is not tested here";
+  const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";
+  const std::vector<std::string> words = {"d", "U", "f3", "S2", "*", "f2+"};
+  EXPECT_EQ(run_on_path(words, table, input_block_capacity, fieldprobe_path_avx2),
+            run_on_path(words, table, input_block_capacity, fieldprobe_path_exact));
+}
+
 TEST(InputBlocks, ThePathsAreThoseOfTheBuildAndProcessor) {
   EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_best));
   EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_exact));
