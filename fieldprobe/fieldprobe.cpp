@@ -113,8 +113,11 @@ static fieldprobe_path chosen_path = fieldprobe_path_best;
 // this build or processor lacks.
 static const byte_mask_ops *path_ops(fieldprobe_path path) {
   switch (path) {
-  case fieldprobe_path_best:
-    return byte_mask_best();
+  case fieldprobe_path_best: {
+    // Masks made a byte at a time cost more than the word scans save.
+    const byte_mask_ops *best = byte_mask_best();
+    return best->wide ? best : nullptr;
+  }
   case fieldprobe_path_portable:
     return byte_mask_ops_of(byte_mask_portable);
   case fieldprobe_path_sse2:

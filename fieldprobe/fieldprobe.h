@@ -12,7 +12,8 @@ int fieldprobe_run(int argc, char **argv);
 // messages and status. The program runs with the default; the tests and the
 // fuzz target try each.
 enum fieldprobe_path {
-  fieldprobe_path_best,      // the byte masks of the fastest path the processor has
+  fieldprobe_path_best,      // the fastest masks the processor has, or the word scans
+                             // where only the portable masks are (they cost more)
   fieldprobe_path_exact,     // none: every line byte by byte
   fieldprobe_path_words,     // the scans of eight bytes at a time only
   fieldprobe_path_portable,  // the masks of byte_mask_portable, then the word scans
