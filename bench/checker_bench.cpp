@@ -2,7 +2,8 @@
 // six-column table held in a memory file (so no disk is timed): a locked
 // getc()/ungetc() loop over every byte, the same unlocked, the input layer's
 // read_char()/unread_char(), and whole runs of fieldprobe (its body,
-// fieldprobe_run()) with the table's format words, output to /dev/null. The byte rate is the one to
+// fieldprobe_run()) with the table's format words on each of its paths,
+// output to /dev/null. The byte rate is the one to
 // compare.
 #include <fcntl.h>
 #include <stdio.h>
@@ -101,7 +102,17 @@ static void BM_read_char_unread_char(benchmark::State &state) {
 }
 BENCHMARK(BM_read_char_unread_char);
 
+// Whole runs on the path given as the argument (fieldprobe_path): best,
+// exact, words, portable, sse2, avx2.
 static void BM_fieldprobe_run(benchmark::State &state) {
+  const fieldprobe_path path = (fieldprobe_path)state.range(0);
+  if (!fieldprobe_has_path(path)) {
+    state.SkipWithError("this processor lacks the path");
+    return;
+  }
+  static const char *const names[] = {"best", "exact", "words", "portable", "sse2", "avx2"};
+  state.SetLabel(names[path]);
+  fieldprobe_set_path(path);
   const int saved_in = dup(0), saved_out = dup(1);
   const int null = open("/dev/null", O_WRONLY);
   dup2(null, 1);
@@ -118,5 +129,6 @@ static void BM_fieldprobe_run(benchmark::State &state) {
   close(null);
   close(saved_in);
   close(saved_out);
+  fieldprobe_set_path(fieldprobe_path_best);
 }
-BENCHMARK(BM_fieldprobe_run);
+BENCHMARK(BM_fieldprobe_run)->DenseRange(fieldprobe_path_best, fieldprobe_path_avx2);

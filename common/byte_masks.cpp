@@ -24,6 +24,8 @@ static void classify_portable(const char *bytes, size_t groups, byte_masks *mask
     byte_masks m = {};
     for (int i = 0; i < 64; i++) {
       uint64_t bit = (uint64_t)1 << i;
+      if (group[i] == ' ' || (group[i] >= '\t' && group[i] <= '\r'))
+        m.space |= bit;
       switch (group[i]) {
       case '\n':
         m.newline |= bit;
@@ -107,6 +109,12 @@ static void classify_sse2(const char *bytes, size_t groups, byte_masks *masks) {
           sse2_bits(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')), c);
       m.colon |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')), c);
       m.nul |= sse2_bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()), c);
+      // Tab to carriage return: at most 4 above tab, unsigned.
+      __m128i above_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+      m.space |= sse2_bits(
+          _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(above_tab, _mm_set1_epi8(4)), above_tab),
+                       _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+          c);
     }
     masks[g] = m;
   }
@@ -156,6 +164,12 @@ AVX2_FUNCTION static void classify_avx2(const char *bytes, size_t groups, byte_m
           h);
       m.colon |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(':')), h);
       m.nul |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), h);
+      __m256i above_tab = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
+      m.space |= avx2_bits(
+          _mm256_or_si256(
+              _mm256_cmpeq_epi8(_mm256_min_epu8(above_tab, _mm256_set1_epi8(4)), above_tab),
+              _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))),
+          h);
     }
     masks[g] = m;
   }

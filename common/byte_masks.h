@@ -19,6 +19,7 @@ struct byte_masks {
   uint64_t exponent;  // e and E
   uint64_t colon;     // :
   uint64_t nul;       // NUL (0x00)
+  uint64_t space;     // white space in the "C" locale: 0x09 to 0x0D and blank (0x20)
 };
 
 // Sets masks[g] bit i when byte 64 g + i of bytes is a line feed, for g below

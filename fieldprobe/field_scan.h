@@ -365,6 +365,117 @@ real_field_passes(const field_spec *spec, const unsigned char *from, const unsig
   return at;
 }
 
+// The whole-line path's checks of one field from the byte masks of its line
+// (byte_masks.h, shifted so that bit i stands for line[i]): the field is
+// line[start] to line[end - 1], ended by white space, start < end <= 63. Each
+// returns whether the field is in a common shape and passes its spec; a field
+// in another shape is left to the scans above, as one that fails is.
+struct line_masks {
+  uint64_t digit;
+  uint64_t point;
+  uint64_t sign;
+  uint64_t exponent;
+};
+
+// The bits of the bytes from start to end - 1.
+inline uint64_t mask_span(int start, int end) {
+  return (((uint64_t)1 << end) - 1) ^ (((uint64_t)1 << start) - 1);
+}
+
+[[gnu::always_inline]] inline bool skip_field_masked(const field_spec *, const unsigned char *,
+                                                     const line_masks *, int, int) {
+  return true;  // any bytes up to the white space
+}
+
+[[gnu::always_inline]] inline bool integer_field_masked(const field_spec *spec,
+                                                        const unsigned char *line,
+                                                        const line_masks *masks, int start,
+                                                        int end) {
+  const uint64_t field = mask_span(start, end);
+  const uint64_t first = (uint64_t)1 << start;
+  // Digits, and a sign only as the first byte, and at least one digit.
+  const uint64_t others = field & ~masks->digit;
+  if ((others & ~(masks->sign & first)) != 0 || others == field)
+    return false;
+  if (spec->kind == kind_integer)
+    return true;  // any sign and any digits
+  integer_scan scan;
+  scan.negative = line[start] == '-';
+  scan.digit_seen = true;
+  const int digits = start + (others != 0);
+  scan.nonzero = line[digits] != '0';
+  for (int at = digits + 1; !scan.nonzero && at < end; at++)
+    scan.nonzero = line[at] != '0';
+  return test_integer(spec->kind, &scan) == integer_passes;
+}
+
+// A real field in the shapes scan_real() takes with digits in its mantissa,
+// and in its exponent when it has one: an optional sign, digits, a point and
+// digits, an exponent mark with an optional sign and one to eight digits. The
+// tests are those of test_real(), on the counts it would find; a field
+// without digits in a part, a longer exponent, and every failure are left to
+// the scans.
+[[gnu::always_inline]] inline bool real_field_masked(const field_spec *spec,
+                                                     const unsigned char *line,
+                                                     const line_masks *masks, int start,
+                                                     int end) {
+  const uint64_t field = mask_span(start, end);
+  const uint64_t first = (uint64_t)1 << start;
+  const uint64_t point = masks->point & field;
+  const uint64_t mark = masks->exponent & field;
+  const uint64_t leading_sign = masks->sign & first;
+  const uint64_t allowed = masks->digit | point | mark | leading_sign | (masks->sign & (mark << 1));
+  // At most one point and one mark, the point before the mark, nothing else
+  // but digits and the two signs.
+  if ((field & ~allowed) != 0 || (point & (point - 1)) != 0 || (mark & (mark - 1)) != 0 ||
+      (mark != 0 && point > mark))
+    return false;
+  if (spec->kind == kind_fixed ? !point || mark : spec->kind == kind_scientific && (!mark || point))
+    return false;
+  // Every byte but those is a digit: the counts are distances (the baseline
+  // processor has no instruction to count bits).
+  const int mantissa = start + (leading_sign != 0);
+  const int at_point = point ? __builtin_ctzll(point) : -1;
+  const int at_mark = mark ? __builtin_ctzll(mark) : end;  // the mantissa's end
+  const int fraction_digits = point ? at_mark - at_point - 1 : 0;
+  const int mantissa_digits = (point ? at_point : at_mark) - mantissa + fraction_digits;
+  if (mantissa_digits == 0)
+    return false;
+  if (spec->precision != 0) {
+    int64_t places = fraction_digits;
+    if (mark) {
+      const int digits_from = at_mark + 1 + ((masks->sign & (mark << 1)) != 0);
+      const unsigned exponent_digits = (unsigned)(end - digits_from);
+      if (exponent_digits - 1 >= 8)
+        return false;
+      const int64_t exponent = scan_digits_value(line + digits_from, exponent_digits);
+      places = line[at_mark + 1] == '-' ? places + exponent : places - exponent;
+      if (places < 0)
+        places = 0;
+    }
+    if (!scan_meets(places, spec->precision))
+      return false;
+  } else if (mark && end == at_mark + 1 + ((masks->sign & (mark << 1)) != 0)) {
+    return false;  // no exponent digits
+  }
+  if (spec->significant_digits != 0) {
+    // Leading zeros, the point skipped, do not count as significant; a
+    // mantissa of zeros only has none to test.
+    int leading_zeros = 0;
+    const unsigned char *digit = line + mantissa;
+    for (; leading_zeros < mantissa_digits; leading_zeros++, digit++) {
+      if (*digit == '.')
+        digit++;
+      if (*digit != '0')
+        break;
+    }
+    if (leading_zeros < mantissa_digits &&
+        !scan_meets(mantissa_digits - leading_zeros, spec->significant_digits))
+      return false;
+  }
+  return true;
+}
+
 // Continues the scan of a field of kind * over from to end.
 const unsigned char *skip_scan_on(const unsigned char *from, const unsigned char *end);
 

@@ -7,12 +7,13 @@
 // copied. A line is in one of three states: empty, between fields, or just
 // after a field (a byte there is glued to the field before it).
 // Two ways through a line: the whole lines of the block that follow a newline
-// and whose fields are in their common shapes are taken at once by
-// line_passes(); any other line, and any line that fails, goes byte by byte
-// through the cursor of line_input.h and the field checks of field_check.h.
-// Both ways check a field with the one field_checker chosen for its spec when
-// the spec word is parsed; the messages and contexts come only from the second
-// way.
+// and whose fields are in their common shapes are taken at once, from the
+// byte masks of byte_masks.h by masked_lines_pass() and, for the lines that
+// leaves, eight bytes at a time by line_passes(); any other line, and any line
+// that fails, goes byte by byte through the cursor of line_input.h and the
+// field checks of field_check.h. Every way checks a field with the one
+// field_checker chosen for its spec when the spec word is parsed; the messages
+// and contexts come only from the last way.
 #include "fieldprobe.h"
 
 #include <ctype.h>
@@ -20,6 +21,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "byte_masks.h"
 #include "ending.h"
 #include "field_check.h"
 #include "field_scan.h"
@@ -78,9 +80,12 @@ static const char usage_template[] =
   end_process(status);
 }
 
-// One field's check in its two forms, chosen once per spec from its kind.
+// One field's check in its three forms, chosen once per spec from its kind.
 struct field_checker {
-  // The whole-line path: the field at from in the block (field_scan.h).
+  // The whole-line path from the masks: the field at line[start] (field_scan.h).
+  bool (*masked)(const field_spec *spec, const unsigned char *line, const line_masks *masks,
+                 int start, int end);
+  // The whole-line path on words: the field at from in the block (field_scan.h).
   const unsigned char *(*passes)(const field_spec *spec, const unsigned char *from,
                                  const unsigned char *end);
   // The byte-by-byte path, with the field's messages (field_check.h).
@@ -95,10 +100,198 @@ struct field_rule {
 
 static field_checker checker_for(field_kind kind) {
   if (kind == kind_skip)
-    return {skip_field_passes, skip_field};
+    return {skip_field_masked, skip_field_passes, skip_field};
   if (kind <= kind_scientific)
-    return {real_field_passes, check_real_field};
-  return {integer_field_passes, check_integer_field};
+    return {real_field_masked, real_field_passes, check_real_field};
+  return {integer_field_masked, integer_field_passes, check_integer_field};
+}
+
+// The path of the next runs.
+static fieldprobe_path chosen_path = fieldprobe_path_best;
+
+// The masks' functions of path, or null for the paths without masks and a path
+// this build or processor lacks.
+static const byte_mask_ops *path_ops(fieldprobe_path path) {
+  switch (path) {
+  case fieldprobe_path_best: {
+    // Masks made a byte at a time cost more than the word scans save.
+    const byte_mask_ops *best = byte_mask_best();
+    return best->wide ? best : nullptr;
+  }
+  case fieldprobe_path_portable:
+    return byte_mask_ops_of(byte_mask_portable);
+  case fieldprobe_path_sse2:
+    return byte_mask_ops_of(byte_mask_sse2);
+  case fieldprobe_path_avx2:
+    return byte_mask_ops_of(byte_mask_avx2);
+  default:
+    return nullptr;
+  }
+}
+
+bool fieldprobe_has_path(fieldprobe_path path) {
+  return path == fieldprobe_path_exact || path == fieldprobe_path_words || path_ops(path);
+}
+
+void fieldprobe_set_path(fieldprobe_path path) {
+  chosen_path = path;
+}
+
+// The bits of the 64 bytes from shift on in two groups' masks of one class.
+static inline uint64_t mask_window(uint64_t low, uint64_t high, unsigned shift) {
+  return (low >> shift) | (high << 1 << (63 - shift));
+}
+
+// The groups classified at once at most, after the first ones of a run.
+static const size_t most_groups = 16;
+
+// A line shorter than 64 bytes has 32 fields at most.
+static const int most_masked_fields = 32;
+
+// The fields of the spec words by the family of their check, so that the
+// masked path runs one loop per family, each without a choice of check.
+struct masked_plan {
+  int integers[most_masked_fields];  // the indices of the integer fields, in order
+  int integer_count;
+  int reals[most_masked_fields];  // those of the real fields
+  int real_count;
+};
+
+// Fills *plan for the count rules (at most most_masked_fields).
+static void plan_masked_fields(const field_rule *rules, int count, masked_plan *plan) {
+  plan->integer_count = plan->real_count = 0;
+  for (int field = 0; field < count; field++) {
+    if (rules[field].checker.masked == integer_field_masked)
+      plan->integers[plan->integer_count++] = field;
+    else if (rules[field].checker.masked == real_field_masked)
+      plan->reals[plan->real_count++] = field;
+  }
+}
+
+// Checks the whole lines from from on that lie before end from the byte masks
+// of ops: lines shorter than 64 bytes whose fields are in their common shapes
+// and pass. Returns the first line it does not take (from when it takes none)
+// and adds the lines it takes to *line. The masks are made as the lines need
+// them, a few groups at first and more as lines pass, from the bytes of the
+// block, which lie 128 bytes beyond end at least. Reads nothing and records
+// nothing.
+// Compiled twice: for the baseline processor, and for one that has the bit
+// instructions of the AVX2 generation (shifts by a register, bit counts).
+[[gnu::always_inline]] static inline const unsigned char *
+masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
+                const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
+                unsigned long *line) {
+  // masks[i] holds group first + i of the 64-byte groups from from, i below held.
+  byte_masks masks[most_groups];
+  size_t first = 0;
+  size_t held = 0;
+  size_t batch = 2;
+  // The window of a line that starts before end lies in these groups.
+  const size_t groups = ((size_t)(end - from) + 63) / 64 + 1;
+  const unsigned char *at = from;
+  while (at < end) {
+    const size_t offset = (size_t)(at - from);
+    const size_t group = offset / 64;
+    if (group + 1 >= first + held) {  // the line's window needs the next group
+      size_t kept = 0;
+      if (group >= first && group < first + held) {
+        masks[0] = masks[group - first];
+        kept = 1;
+      }
+      size_t more = groups - (group + kept);
+      if (more > batch - kept)
+        more = batch - kept;
+      ops->classify((const char *)from + 64 * (group + kept), more, masks + kept);
+      first = group;
+      held = kept + more;
+      if (batch <= most_groups / 2)
+        batch *= 2;
+    }
+    const byte_masks *low = &masks[group - first];
+    const byte_masks *high = low + 1;
+    const unsigned shift = (unsigned)(offset % 64);
+    const uint64_t newlines = mask_window(low->newline, high->newline, shift);
+    const int length = newlines ? __builtin_ctzll(newlines) : 64;
+    if (length == 64 || at + length >= end)
+      return at;  // a longer line, or one that goes on past end
+    if (length == 0) {  // an empty line
+      at++;
+      ++*line;
+      continue;
+    }
+    // The fields: the runs of bytes before the newline that are not white space.
+    const uint64_t fields = ~mask_window(low->space, high->space, shift) & (newlines - 1);
+    uint64_t starts = fields & ~(fields << 1);
+    uint64_t ends = (fields << 1) & ~fields;
+    int field_start[most_masked_fields];
+    int field_end[most_masked_fields];
+    for (int field = 0; field < count; field++) {
+      if (starts == 0)
+        return at;  // a field missing: the line fails
+      field_start[field] = __builtin_ctzll(starts);
+      field_end[field] = __builtin_ctzll(ends);
+      starts &= starts - 1;
+      ends &= ends - 1;
+    }
+    if (starts != 0)
+      return at;  // a field more than the formats: the line fails
+    const line_masks classes = {mask_window(low->digit, high->digit, shift),
+                                mask_window(low->point, high->point, shift),
+                                mask_window(low->sign, high->sign, shift),
+                                mask_window(low->exponent, high->exponent, shift)};
+    for (int i = 0; i < plan->integer_count; i++) {
+      const int field = plan->integers[i];
+      if (!integer_field_masked(&rules[field].spec, at, &classes, field_start[field],
+                                field_end[field]))
+        return at;
+    }
+    for (int i = 0; i < plan->real_count; i++) {
+      const int field = plan->reals[i];
+      if (!real_field_masked(&rules[field].spec, at, &classes, field_start[field],
+                             field_end[field]))
+        return at;
+    }
+    at += length + 1;
+    ++*line;
+  }
+  return at;
+}
+
+static const unsigned char *masked_lines_baseline(const field_rule *rules, int count,
+                                                  const masked_plan *plan,
+                                                  const unsigned char *from,
+                                                  const unsigned char *end,
+                                                  const byte_mask_ops *ops, unsigned long *line) {
+  return masked_lines_in(rules, count, plan, from, end, ops, line);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("bmi,bmi2,popcnt"))) static const unsigned char *
+masked_lines_bits(const field_rule *rules, int count, const masked_plan *plan,
+                  const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
+                  unsigned long *line) {
+  return masked_lines_in(rules, count, plan, from, end, ops, line);
+}
+#endif
+
+// The function of masked_lines_in() for this processor.
+typedef const unsigned char *(*masked_lines_function)(const field_rule *rules, int count,
+                                                      const masked_plan *plan,
+                                                      const unsigned char *from,
+                                                      const unsigned char *end,
+                                                      const byte_mask_ops *ops,
+                                                      unsigned long *line);
+
+static masked_lines_function masked_lines_for(const byte_mask_ops *ops) {
+#if defined(__x86_64__)
+  // The clone with the bit instructions only beside the masks of AVX2, so that
+  // the SSE2 path stays the baseline's.
+  if (ops == byte_mask_ops_of(byte_mask_avx2) && __builtin_cpu_supports("bmi2") &&
+      __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi"))
+    return masked_lines_bits;
+#endif
+  (void)ops;
+  return masked_lines_baseline;
 }
 
 // Checks the line at from if it lies wholly before end and its fields are in
@@ -154,8 +347,17 @@ static const unsigned char *line_passes(const field_rule *rules, int count,
 // Checks in line by line against the count rules made from words, copying
 // each accepted line to out (the stream input_start() was given). Returns at
 // the end of input when everything has passed; every failure ends the process.
-static void check_lines(const field_rule *rules, char *const *words, int count, FILE *in,
-                        FILE *out) {
+static void check_lines(const field_rule *rules, char *const *words, int count,
+                        fieldprobe_path path, FILE *in, FILE *out) {
+  const bool whole_lines = path != fieldprobe_path_exact;
+  // The masks take no line with more fields than most_masked_fields.
+  const byte_mask_ops *ops = count <= most_masked_fields ? path_ops(path) : nullptr;
+  static masked_plan plan;
+  masked_lines_function masked_lines_pass = masked_lines_baseline;
+  if (ops) {
+    plan_masked_fields(rules, count, &plan);
+    masked_lines_pass = masked_lines_for(ops);
+  }
   unsigned long line = 1;
   int field = 0;  // fields handled on this line: the index of the next one's spec
   bool after_field = false;
@@ -169,9 +371,15 @@ static void check_lines(const field_rule *rules, char *const *words, int count, 
                    words[field], line);
       line++;
       // The whole lines that follow in the block and certainly pass are
-      // accepted at once; the first other one is read byte by byte.
+      // accepted at once, from the masks where they can tell, else on words;
+      // the first other one is read byte by byte.
       const unsigned char *end = input_end();
-      for (const unsigned char *after; (after = line_passes(rules, count, next, end));) {
+      while (whole_lines) {
+        if (ops)
+          next = masked_lines_pass(rules, count, &plan, next, end, ops, &line);
+        const unsigned char *after = line_passes(rules, count, next, end);
+        if (!after)
+          break;
         next = after;
         line++;
       }
@@ -246,7 +454,7 @@ int fieldprobe_run(int argc, char **argv) {
   }
 
   input_start(stdout);
-  check_lines(rules, words, count, stdin, stdout);
+  check_lines(rules, words, count, chosen_path, stdin, stdout);
   if (flush_output(stdout))
     end_process(1);
   input_finish();

@@ -18,12 +18,13 @@
 
 vector line_record;
 
-// Sixteen bytes more than a block: the scans load one or two words of eight
-// bytes from any place up to the end of the data, and mask off or ignore what
-// lies beyond. Eight blanks follow the data of every read, so that a scan's
-// run of digits or of other non-whitespace bytes always stops by the end of
-// the data.
-static unsigned char block[input_block_capacity + 16];
+// input_block_margin bytes more than a block: the scans load one or two words
+// of eight bytes from any place up to the end of the data, and the byte masks
+// groups of 64 bytes from a line's start up to 128 bytes past the end of the
+// data; what lies beyond the data is masked off or ignored. Eight blanks
+// follow the data of every read, so that a scan's run of digits or of other
+// non-whitespace bytes always stops by the end of the data.
+static unsigned char block[input_block_capacity + input_block_margin];
 static size_t block_size = input_block_capacity;
 input_cursor input_position = {block, block};
 static const unsigned char *line_start = block;  // the current line's first byte in the block

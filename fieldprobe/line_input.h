@@ -33,6 +33,10 @@ extern vector line_record;
 // The size of the input block, and the largest size input_set_block_size() takes.
 inline constexpr size_t input_block_capacity = 65536;
 
+// The bytes the block holds beyond input_block_capacity, for the reads past
+// the end of the data that input_end() describes.
+inline constexpr size_t input_block_margin = 128;
+
 // The read position. Defined here only so that the functions below compile
 // inline; only line_input.cpp and those functions change it.
 struct input_cursor {
@@ -69,9 +73,10 @@ inline const unsigned char *input_next(void) {
 }
 
 // The end of the bytes that can be handed out before the next refill. Eight
-// blanks follow the data of every read in the block, and sixteen bytes of the
-// block lie beyond its data at most: a scan may read on past input_end() up
-// to the first whitespace byte and sixteen bytes further.
+// blanks follow the data of every read in the block, and input_block_margin
+// bytes of the block lie beyond its data at least: a scan may read on past
+// input_end() up to the first whitespace byte and sixteen bytes further, and
+// the masks of 64-byte groups up to 128 bytes past input_end().
 inline const unsigned char *input_end(void) {
   return input_position.end;
 }

@@ -24,6 +24,7 @@ static byte_masks expected_masks(const unsigned char *group) {
     m.exponent |= c == 0x45 || c == 0x65 ? bit : 0;
     m.colon |= c == 0x3A ? bit : 0;
     m.nul |= c == 0 ? bit : 0;
+    m.space |= (c >= 0x09 && c <= 0x0D) || c == 0x20 ? bit : 0;
   }
   return m;
 }
@@ -42,7 +43,7 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
     for (int i = 0; i < 64; i++)
       bytes[64 * g + i] = (char)(64 * g + i);
   std::mt19937 random(1234);
-  static const char near[] = "\n\t \x0b\x1f!./09:;+-,*DEFdef\0\xff\x80\x8a\xa0\xae\xba";
+  static const char near[] = "\n\t \x0b\x0c\r\x08\x0e\x1f!./09:;+-,*DEFdef\0\xff\x80\x89\x8a\x8d\xa0\xae\xba";
   for (size_t i = 64 * 4; i < bytes.size(); i++)
     bytes[i] = random() % 2 ? near[random() % (sizeof near - 1)] : (char)random();
   for (int shift = 0; shift < 64; shift += 7) {
@@ -62,6 +63,7 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
       EXPECT_EQ(got[g].exponent, want.exponent);
       EXPECT_EQ(got[g].colon, want.colon);
       EXPECT_EQ(got[g].nul, want.nul);
+      EXPECT_EQ(got[g].space, want.space);
       EXPECT_EQ(newlines[g], want.newline);
     }
   }

@@ -215,6 +215,229 @@ TEST(InputBlocks, ValidTablesPassWholeAtEveryBlockSize) {
         << "in blocks of " << block;
 }
 
+// The paths through the common lines besides the byte-by-byte one, and their names.
+static const fieldprobe_path fast_paths[] = {fieldprobe_path_best, fieldprobe_path_words,
+                                             fieldprobe_path_portable, fieldprobe_path_sse2,
+                                             fieldprobe_path_avx2};
+static const char *const path_names[] = {"best", "exact", "words", "portable", "sse2", "avx2"};
+
+// Runs fieldprobe as run_fieldprobe() does, on path.
+static run_result run_on_path(const std::vector<std::string> &words, const std::string &input,
+                              size_t block, fieldprobe_path path) {
+  fieldprobe_set_path(path);
+  run_result result = run_fieldprobe(words, input, block);
+  fieldprobe_set_path(fieldprobe_path_best);
+  return result;
+}
+
+// A field that word's spec takes, in one of its common shapes, made from random.
+static std::string valid_field(const std::string &word, std::mt19937 &random) {
+  auto digits = [&](int count, bool nonzero_first) {
+    std::string text;
+    for (int i = 0; i < count; i++)
+      text += (char)('0' + (i == 0 && nonzero_first ? 1 + random() % 9 : random() % 10));
+    return text;
+  };
+  auto sign = [&]() { return std::string(random() % 3 == 0 ? "-" : random() % 5 == 0 ? "+" : ""); };
+  const int whole = (int)(random() % 6);
+  if (word == "d")
+    return sign() + digits(1 + (int)(random() % 9), false);
+  if (word == "U")
+    return (random() % 6 == 0 ? "+" : "") + digits((int)(random() % 2), false) +
+           digits(1 + (int)(random() % 7), true);
+  if (word == "N")
+    return "-" + digits((int)(random() % 2), false) + digits(1 + (int)(random() % 7), true);
+  if (word == "u")
+    return (random() % 6 == 0 ? "+" : "") + digits(1 + (int)(random() % 7), false);
+  if (word == "n")
+    return random() % 2 ? "-" + digits(1 + (int)(random() % 7), false) : std::string("0");
+  if (word == "*") {
+    std::string text = random() % 2 ? "cell" : "\xff\x01x";
+    return text + std::to_string(random() % 5000);
+  }
+  if (word == "f3") {  // three decimals, or as many once the exponent moves the point
+    if (random() % 4 == 0) {
+      const int decimals = 1 + (int)(random() % 6);
+      return sign() + digits(1 + whole, false) + "." + digits(decimals, false) + "e" +
+             (decimals < 3 ? "-" : "+") + std::to_string(abs(decimals - 3));
+    }
+    return sign() + digits(whole, false) + "." + digits(3, false);
+  }
+  if (word == "F2")
+    return sign() + digits(whole, false) + "." + digits(2, false);
+  if (word == "f2+")
+    return sign() + digits(whole, false) + "." + digits(2 + (int)(random() % 6), false);
+  if (word == "S2")
+    return sign() + (random() % 4 == 0 ? "00" : "") + digits(2, true) +
+           (random() % 2 ? "e" : "E") + sign() + digits(1 + (int)(random() % 2), false);
+  if (word == "s3") {
+    if (random() % 2)
+      return sign() + "0.00" + digits(3, true);
+    return sign() + digits(3, true) + "e" + digits(1, false);
+  }
+  // The empty word: any real.
+  return sign() + digits(1 + whole, false) + (random() % 2 ? "." + digits(whole, false) : "") +
+         (random() % 3 == 0 ? "e" + sign() + digits(1 + (int)(random() % 3), false) : "");
+}
+
+// A field broken or stretched: bytes glued to it, a piece of a number in its
+// place, long runs of digits and exponents.
+static std::string damaged_field(const std::string &field, std::mt19937 &random) {
+  static const char *const glued[] = {"x", ".", "-", "+", "e", "E", "\xff", "\r"};
+  static const char *const pieces[] = {
+      "-", "+", ".", "e", "1e", "..", "10e+", "+-1", "1.2.3", "1e5e5", "1e5.3", "12e3.45", ".e1",
+      "-.", "0e", "e5", "-e5", ".5e", "5.e-", "12345678901234567890123",
+      "0.000000000000000000000001", "1e0000000000012", "9e-00000000007",
+      "7e99999999999999999999", "000", "-0", "+0", "0.0", "-0e5", "00.00"};
+  auto digits = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; i++)
+      text += (char)('0' + random() % 10);
+    return text;
+  };
+  const size_t mark = field.find_first_of("eE");
+  if (mark != std::string::npos && mark + 1 < field.size() && random() % 4 == 0) {
+    std::string text = field;  // the exponent's sign turned round
+    if (text[mark + 1] == '-' || text[mark + 1] == '+')
+      text[mark + 1] = text[mark + 1] == '-' ? '+' : '-';
+    else
+      text.insert(mark + 1, "-");
+    return text;
+  }
+  switch (random() % 4) {
+  case 3:  // a real of any counts
+    return (random() % 2 ? "-" : "") + digits((int)(random() % 3)) +
+           (random() % 2 ? "." + digits((int)(random() % 7)) : "") +
+           (random() % 2 ? std::string(random() % 2 ? "e" : "E") + (random() % 2 ? "-" : "+") +
+                               digits((int)(random() % 3))
+                         : "");
+  case 0: {
+    std::string text = field + glued[random() % (sizeof glued / sizeof glued[0])];
+    return random() % 2 ? text : std::string(1, '\0') + field;
+  }
+  case 1:
+    return pieces[random() % (sizeof pieces / sizeof pieces[0])];
+  default:
+    return field + std::string(8 + random() % 60, '0' + (char)(random() % 10));
+  }
+}
+
+TEST(InputBlocks, EveryPathGivesTheByteByByteRun) {
+  // Tables of common field shapes with a few damaged fields, empty, blank and
+  // CRLF lines, lines around 64 bytes long and longer: every path through the
+  // common lines against the byte-by-byte path alone, at every block size.
+  for (fieldprobe_path path : fast_paths)
+    if (!fieldprobe_has_path(path))
+      printf("skipped: the %s path (this build or processor lacks it)\n", path_names[path]);
+  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*", "", "f3", "F2", "f2+", "S2", "s3"};
+  std::mt19937 random(20261221);
+  int failed_runs = 0;
+  const int rounds = 120;
+  for (int round = 0; round < rounds; round++) {
+    std::vector<std::string> words;
+    const int count = 1 + (int)(random() % 7);
+    for (int i = 0; i < count; i++)
+      words.push_back(spec_words[random() % (sizeof spec_words / sizeof spec_words[0])]);
+    const int damage = round % 4 == 0 ? 0 : 1 + (int)(random() % 3);  // per 100 fields
+    std::string input;
+    const int lines = 10 + (int)(random() % 80);
+    for (int line = 0; line < lines; line++) {
+      if (random() % 40 == 0) {
+        input += random() % 2 ? "\n" : " \t\n";  // empty and blank lines
+        continue;
+      }
+      if (random() % 8 == 0)
+        input += random() % 2 ? " " : "\t\v";
+      for (int field = 0; field < count; field++) {
+        std::string text = valid_field(words[field], random);
+        if ((int)(random() % 100) < damage)
+          text = damaged_field(text, random);
+        input += text;
+        if (field + 1 < count)
+          input += random() % 6 == 0 ? "\t" : random() % 10 == 0 ? " \f " : " ";
+      }
+      if ((int)(random() % 200) < damage)
+        input += " surplus";
+      input += random() % 10 == 0 ? "\r\n" : "\n";
+    }
+    if (random() % 5 == 0)
+      input.pop_back();  // no newline at the end
+    const run_result exact = run_on_path(words, input, input_block_capacity, fieldprobe_path_exact);
+    failed_runs += exact.status != 0;
+    for (fieldprobe_path path : fast_paths) {
+      if (!fieldprobe_has_path(path))
+        continue;
+      for (size_t block : block_sizes)
+        ASSERT_EQ(run_on_path(words, input, block, path), exact)
+            << "path " << path_names[path] << ", input " << testing::PrintToString(input)
+            << " in blocks of " << block;
+    }
+  }
+  // Both outcomes must occur for the comparison to be worth something.
+  EXPECT_GT(failed_runs, rounds / 10);
+  EXPECT_LT(failed_runs, rounds * 9 / 10);
+}
+
+TEST(InputBlocks, DamagedFieldsGiveTheByteByByteRunOnEveryPath) {
+  // Short tables, a third of their fields damaged: the first failing line ends
+  // a run, so that each run holds the paths to the messages of one more.
+  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*", "", "f3", "F2", "f2+", "S2", "s3"};
+  std::mt19937 random(41);
+  int failed_runs = 0;
+  const int rounds = 3000;
+  for (int round = 0; round < rounds; round++) {
+    std::vector<std::string> words;
+    const int count = 1 + (int)(random() % 6);
+    for (int i = 0; i < count; i++)
+      words.push_back(spec_words[random() % (sizeof spec_words / sizeof spec_words[0])]);
+    std::string input;
+    for (int line = (int)(random() % 4); line >= 0; line--) {
+      for (int field = 0; field < count; field++) {
+        std::string text = valid_field(words[field], random);
+        if (random() % 3 == 0)
+          text = damaged_field(text, random);
+        input += text + (field + 1 < count ? " " : "\n");
+      }
+    }
+    const run_result exact = run_on_path(words, input, input_block_capacity, fieldprobe_path_exact);
+    failed_runs += exact.status != 0;
+    for (fieldprobe_path path : fast_paths) {
+      if (!fieldprobe_has_path(path))
+        continue;
+      ASSERT_EQ(run_on_path(words, input, input_block_capacity, path), exact)
+          << "path " << path_names[path] << ", words " << testing::PrintToString(words)
+          << ", input " << testing::PrintToString(input);
+    }
+  }
+  EXPECT_GT(failed_runs, rounds / 4);
+  EXPECT_LT(failed_runs, rounds * 9 / 10);
+}
+
+// The tests above pass over a path this build or processor lacks; this one
+// says so where ctest shows it.
+TEST(InputBlocks, TheAvx2PathIsTestedWhereTheProcessorHasIt) {
+  if (!fieldprobe_has_path(fieldprobe_path_avx2))
+    GTEST_SKIP() << "this build or processor lacks AVX2: the avx2 path is not tested here";
+  const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";
+  const std::vector<std::string> words = {"d", "U", "f3", "S2", "*", "f2+"};
+  EXPECT_EQ(run_on_path(words, table, input_block_capacity, fieldprobe_path_avx2),
+            run_on_path(words, table, input_block_capacity, fieldprobe_path_exact));
+}
+
+TEST(InputBlocks, ThePathsAreThoseOfTheBuildAndProcessor) {
+  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_best));
+  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_exact));
+  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_words));
+  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_portable));
+#if defined(__x86_64__)
+  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_sse2));
+  EXPECT_EQ(fieldprobe_has_path(fieldprobe_path_avx2), (bool)__builtin_cpu_supports("avx2"));
+#else
+  EXPECT_FALSE(fieldprobe_has_path(fieldprobe_path_sse2));
+  EXPECT_FALSE(fieldprobe_has_path(fieldprobe_path_avx2));
+#endif
+}
+
 // The bytes, in order, and the line lengths that a getc loop with ungetc after
 // every third byte sees; the input layer must hand out and count the same.
 TEST(InputBlocks, ReadCharAgreesWithGetc) {
