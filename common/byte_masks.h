@@ -22,6 +22,17 @@ struct byte_masks {
   uint64_t space;     // white space in the "C" locale: 0x09 to 0x0D and blank (0x20)
 };
 
+// The classes that the checks of numbers need, of one group: those of
+// byte_masks, fewer of them, so made in less time.
+struct number_masks {
+  uint64_t newline;
+  uint64_t space;
+  uint64_t digit;
+  uint64_t point;
+  uint64_t sign;
+  uint64_t exponent;
+};
+
 // Sets masks[g] bit i when byte 64 g + i of bytes is a line feed, for g below
 // groups. Reads groups * 64 bytes.
 typedef void (*newline_mask_function)(const char *bytes, size_t groups, uint64_t *masks);
@@ -29,6 +40,9 @@ typedef void (*newline_mask_function)(const char *bytes, size_t groups, uint64_t
 // Sets masks[g] to the classes of bytes 64 g to 64 g + 63, for g below groups.
 // Reads groups * 64 bytes.
 typedef void (*class_mask_function)(const char *bytes, size_t groups, byte_masks *masks);
+
+// The same for the classes of number_masks only.
+typedef void (*number_mask_function)(const char *bytes, size_t groups, number_masks *masks);
 
 enum byte_mask_path { byte_mask_portable, byte_mask_sse2, byte_mask_avx2, byte_mask_paths };
 
@@ -38,6 +52,7 @@ struct byte_mask_ops {
   bool wide;                      // whether the work is done on vector registers
   newline_mask_function newlines;
   class_mask_function classify;
+  number_mask_function classify_numbers;
 };
 
 // The functions of path; null when this build or this processor lacks it (SSE2 and

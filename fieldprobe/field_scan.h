@@ -379,7 +379,7 @@ struct line_masks {
 
 // The bits of the bytes from start to end - 1.
 inline uint64_t mask_span(int start, int end) {
-  return (((uint64_t)1 << end) - 1) ^ (((uint64_t)1 << start) - 1);
+  return ((uint64_t)1 << end) - ((uint64_t)1 << start);
 }
 
 [[gnu::always_inline]] inline bool skip_field_masked(const field_spec *, const unsigned char *,

@@ -182,7 +182,7 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
                 const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
                 unsigned long *line) {
   // masks[i] holds group first + i of the 64-byte groups from from, i below held.
-  byte_masks masks[most_groups];
+  number_masks masks[most_groups];
   size_t first = 0;
   size_t held = 0;
   size_t batch = 2;
@@ -201,14 +201,14 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
       size_t more = groups - (group + kept);
       if (more > batch - kept)
         more = batch - kept;
-      ops->classify((const char *)from + 64 * (group + kept), more, masks + kept);
+      ops->classify_numbers((const char *)from + 64 * (group + kept), more, masks + kept);
       first = group;
       held = kept + more;
       if (batch <= most_groups / 2)
         batch *= 2;
     }
-    const byte_masks *low = &masks[group - first];
-    const byte_masks *high = low + 1;
+    const number_masks *low = &masks[group - first];
+    const number_masks *high = low + 1;
     const unsigned shift = (unsigned)(offset % 64);
     const uint64_t newlines = mask_window(low->newline, high->newline, shift);
     const int length = newlines ? __builtin_ctzll(newlines) : 64;

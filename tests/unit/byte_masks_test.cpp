@@ -52,6 +52,8 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
     uint64_t newlines[groups];
     ops->classify(shifted.data(), groups, got);
     ops->newlines(shifted.data(), groups, newlines);
+    number_masks numbers[groups];
+    ops->classify_numbers(shifted.data(), groups, numbers);
     for (int g = 0; g < groups; g++) {
       byte_masks want = expected_masks((const unsigned char *)shifted.data() + 64 * g);
       SCOPED_TRACE(testing::Message() << ops->name << ", shift " << shift << ", group " << g);
@@ -65,6 +67,12 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
       EXPECT_EQ(got[g].nul, want.nul);
       EXPECT_EQ(got[g].space, want.space);
       EXPECT_EQ(newlines[g], want.newline);
+      EXPECT_EQ(numbers[g].newline, want.newline);
+      EXPECT_EQ(numbers[g].space, want.space);
+      EXPECT_EQ(numbers[g].digit, want.digit);
+      EXPECT_EQ(numbers[g].point, want.point);
+      EXPECT_EQ(numbers[g].sign, want.sign);
+      EXPECT_EQ(numbers[g].exponent, want.exponent);
     }
   }
 }
