@@ -60,11 +60,24 @@ static void classify_portable(const char *bytes, size_t groups, byte_masks *mask
   }
 }
 
-static void classify_numbers_portable(const char *bytes, size_t groups, number_masks *masks) {
+// Stores the classes of number_class of group g in the rows of masks.
+static inline void store_numbers(uint64_t *masks, size_t stride, size_t g, uint64_t newline,
+                                 uint64_t space, uint64_t digit, uint64_t point, uint64_t sign,
+                                 uint64_t exponent) {
+  masks[number_newline * stride + g] = newline;
+  masks[number_space * stride + g] = space;
+  masks[number_digit * stride + g] = digit;
+  masks[number_point * stride + g] = point;
+  masks[number_sign * stride + g] = sign;
+  masks[number_exponent * stride + g] = exponent;
+}
+
+static void classify_numbers_portable(const char *bytes, size_t groups, uint64_t *masks,
+                                      size_t stride) {
   for (size_t g = 0; g < groups; g++) {
     byte_masks m;
     classify_portable(bytes + 64 * g, 1, &m);
-    masks[g] = {m.newline, m.space, m.digit, m.point, m.sign, m.exponent};
+    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
   }
 }
 
@@ -128,10 +141,13 @@ static void classify_sse2(const char *bytes, size_t groups, byte_masks *masks) {
   }
 }
 
-static void classify_numbers_sse2(const char *bytes, size_t groups, number_masks *masks) {
+static void classify_numbers_sse2(const char *bytes, size_t groups, uint64_t *masks,
+                                  size_t stride) {
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
-    number_masks m = {};
+    struct {
+      uint64_t newline, space, digit, point, sign, exponent;
+    } m = {};
 #pragma GCC unroll 4
     for (int c = 0; c < 4; c++) {
       __m128i v = _mm_loadu_si128((const __m128i *)(group + 16 * c));
@@ -150,7 +166,7 @@ static void classify_numbers_sse2(const char *bytes, size_t groups, number_masks
                        _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
           c);
     }
-    masks[g] = m;
+    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
   }
 }
 
@@ -211,10 +227,12 @@ AVX2_FUNCTION static void classify_avx2(const char *bytes, size_t groups, byte_m
 }
 
 AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups,
-                                                number_masks *masks) {
+                                                uint64_t *masks, size_t stride) {
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
-    number_masks m = {};
+    struct {
+      uint64_t newline, space, digit, point, sign, exponent;
+    } m = {};
 #pragma GCC unroll 2
     for (int h = 0; h < 2; h++) {
       __m256i v = _mm256_loadu_si256((const __m256i *)(group + 32 * h));
@@ -236,7 +254,7 @@ AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups
               _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))),
           h);
     }
-    masks[g] = m;
+    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
   }
 }
 

@@ -22,15 +22,17 @@ struct byte_masks {
   uint64_t space;     // white space in the "C" locale: 0x09 to 0x0D and blank (0x20)
 };
 
-// The classes that the checks of numbers need, of one group: those of
-// byte_masks, fewer of them, so made in less time.
-struct number_masks {
-  uint64_t newline;
-  uint64_t space;
-  uint64_t digit;
-  uint64_t point;
-  uint64_t sign;
-  uint64_t exponent;
+// The classes that the checks of numbers need: those of byte_masks, fewer of
+// them, so made in less time. Each is a row of masks, one per group, so that
+// the bits of any 64 bytes of a class lie in two neighbouring words.
+enum number_class {
+  number_newline,
+  number_space,
+  number_digit,
+  number_point,
+  number_sign,
+  number_exponent,
+  number_classes
 };
 
 // Sets masks[g] bit i when byte 64 g + i of bytes is a line feed, for g below
@@ -41,8 +43,11 @@ typedef void (*newline_mask_function)(const char *bytes, size_t groups, uint64_t
 // Reads groups * 64 bytes.
 typedef void (*class_mask_function)(const char *bytes, size_t groups, byte_masks *masks);
 
-// The same for the classes of number_masks only.
-typedef void (*number_mask_function)(const char *bytes, size_t groups, number_masks *masks);
+// Sets masks[c * stride + g] to class c of bytes 64 g to 64 g + 63, for c below
+// number_classes and g below groups (stride at least groups). Reads groups * 64
+// bytes.
+typedef void (*number_mask_function)(const char *bytes, size_t groups, uint64_t *masks,
+                                     size_t stride);
 
 enum byte_mask_path { byte_mask_portable, byte_mask_sse2, byte_mask_avx2, byte_mask_paths };
 

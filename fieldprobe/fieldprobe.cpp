@@ -137,9 +137,15 @@ void fieldprobe_set_path(fieldprobe_path path) {
   chosen_path = path;
 }
 
-// The bits of the 64 bytes from shift on in two groups' masks of one class.
-static inline uint64_t mask_window(uint64_t low, uint64_t high, unsigned shift) {
-  return (low >> shift) | (high << 1 << (63 - shift));
+// The bits of the bytes from shift on in the masks of one class from row[0] on:
+// one word loaded from the byte of the row that holds bit shift, and shifted,
+// so 57 bytes at least (64 - shift % 8), the bits above them 0. (The bits of
+// a row lie in the order of the bytes, as the word tests of field_scan.h take
+// the order of the processor to be.)
+static inline uint64_t mask_window(const uint64_t *row, unsigned shift) {
+  uint64_t word;
+  memcpy(&word, (const unsigned char *)row + shift / 8, sizeof word);
+  return word >> (shift % 8);
 }
 
 // The groups classified at once at most, after the first ones of a run.
@@ -169,8 +175,8 @@ static void plan_masked_fields(const field_rule *rules, int count, masked_plan *
 }
 
 // Checks the whole lines from from on that lie before end from the byte masks
-// of ops: lines shorter than 64 bytes whose fields are in their common shapes
-// and pass. Returns the first line it does not take (from when it takes none)
+// of ops: lines that the window of mask_window() holds (57 bytes at least)
+// whose fields are in their common shapes and pass. Returns the first line it does not take (from when it takes none)
 // and adds the lines it takes to *line. The masks are made as the lines need
 // them, a few groups at first and more as lines pass, from the bytes of the
 // block, which lie 128 bytes beyond end at least. Reads nothing and records
@@ -181,8 +187,9 @@ static void plan_masked_fields(const field_rule *rules, int count, masked_plan *
 masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
                 const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
                 unsigned long *line) {
-  // masks[i] holds group first + i of the 64-byte groups from from, i below held.
-  number_masks masks[most_groups];
+  // masks[c][i] holds class c of group first + i of the 64-byte groups from
+  // from, i below held.
+  uint64_t masks[number_classes][most_groups];
   size_t first = 0;
   size_t held = 0;
   size_t batch = 2;
@@ -195,32 +202,33 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
     if (group + 1 >= first + held) {  // the line's window needs the next group
       size_t kept = 0;
       if (group >= first && group < first + held) {
-        masks[0] = masks[group - first];
+        for (int c = 0; c < number_classes; c++)
+          masks[c][0] = masks[c][group - first];
         kept = 1;
       }
       size_t more = groups - (group + kept);
       if (more > batch - kept)
         more = batch - kept;
-      ops->classify_numbers((const char *)from + 64 * (group + kept), more, masks + kept);
+      ops->classify_numbers((const char *)from + 64 * (group + kept), more, &masks[0][kept],
+                            most_groups);
       first = group;
       held = kept + more;
       if (batch <= most_groups / 2)
         batch *= 2;
     }
-    const number_masks *low = &masks[group - first];
-    const number_masks *high = low + 1;
+    const size_t index = group - first;
     const unsigned shift = (unsigned)(offset % 64);
-    const uint64_t newlines = mask_window(low->newline, high->newline, shift);
+    const uint64_t newlines = mask_window(&masks[number_newline][index], shift);
     const int length = newlines ? __builtin_ctzll(newlines) : 64;
     if (length == 64 || at + length >= end)
-      return at;  // a longer line, or one that goes on past end
+      return at;  // a longer line than the window holds, or one that goes on past end
     if (length == 0) {  // an empty line
       at++;
       ++*line;
       continue;
     }
     // The fields: the runs of bytes before the newline that are not white space.
-    const uint64_t fields = ~mask_window(low->space, high->space, shift) & (newlines - 1);
+    const uint64_t fields = ~mask_window(&masks[number_space][index], shift) & (newlines - 1);
     uint64_t starts = fields & ~(fields << 1);
     uint64_t ends = (fields << 1) & ~fields;
     int field_start[most_masked_fields];
@@ -235,10 +243,10 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
     }
     if (starts != 0)
       return at;  // a field more than the formats: the line fails
-    const line_masks classes = {mask_window(low->digit, high->digit, shift),
-                                mask_window(low->point, high->point, shift),
-                                mask_window(low->sign, high->sign, shift),
-                                mask_window(low->exponent, high->exponent, shift)};
+    const line_masks classes = {mask_window(&masks[number_digit][index], shift),
+                                mask_window(&masks[number_point][index], shift),
+                                mask_window(&masks[number_sign][index], shift),
+                                mask_window(&masks[number_exponent][index], shift)};
     for (int i = 0; i < plan->integer_count; i++) {
       const int field = plan->integers[i];
       if (!integer_field_masked(&rules[field].spec, at, &classes, field_start[field],
