@@ -154,23 +154,23 @@ static const size_t most_groups = 16;
 // A line shorter than 64 bytes has 32 fields at most.
 static const int most_masked_fields = 32;
 
-// The fields of the spec words by the family of their check, so that the
-// masked path runs one loop per family, each without a choice of check.
+// The family of each field's check, so that the masked path chooses a check by
+// a byte, in the order of the fields, without a call through a pointer.
+enum masked_family : unsigned char { masked_skip, masked_integer, masked_real };
+
 struct masked_plan {
-  int integers[most_masked_fields];  // the indices of the integer fields, in order
-  int integer_count;
-  int reals[most_masked_fields];  // those of the real fields
-  int real_count;
+  masked_family family[most_masked_fields];
 };
 
 // Fills *plan for the count rules (at most most_masked_fields).
 static void plan_masked_fields(const field_rule *rules, int count, masked_plan *plan) {
-  plan->integer_count = plan->real_count = 0;
   for (int field = 0; field < count; field++) {
     if (rules[field].checker.masked == integer_field_masked)
-      plan->integers[plan->integer_count++] = field;
+      plan->family[field] = masked_integer;
     else if (rules[field].checker.masked == real_field_masked)
-      plan->reals[plan->real_count++] = field;
+      plan->family[field] = masked_real;
+    else
+      plan->family[field] = masked_skip;
   }
 }
 
@@ -231,34 +231,29 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
     const uint64_t fields = ~mask_window(&masks[number_space][index], shift) & (newlines - 1);
     uint64_t starts = fields & ~(fields << 1);
     uint64_t ends = (fields << 1) & ~fields;
-    int field_start[most_masked_fields];
-    int field_end[most_masked_fields];
-    for (int field = 0; field < count; field++) {
-      if (starts == 0)
-        return at;  // a field missing: the line fails
-      field_start[field] = __builtin_ctzll(starts);
-      field_end[field] = __builtin_ctzll(ends);
-      starts &= starts - 1;
-      ends &= ends - 1;
-    }
-    if (starts != 0)
-      return at;  // a field more than the formats: the line fails
     const line_masks classes = {mask_window(&masks[number_digit][index], shift),
                                 mask_window(&masks[number_point][index], shift),
                                 mask_window(&masks[number_sign][index], shift),
                                 mask_window(&masks[number_exponent][index], shift)};
-    for (int i = 0; i < plan->integer_count; i++) {
-      const int field = plan->integers[i];
-      if (!integer_field_masked(&rules[field].spec, at, &classes, field_start[field],
-                                field_end[field]))
-        return at;
+    // Each field in turn, from the lowest bits of starts and ends.
+    for (int field = 0; field < count; field++) {
+      if (starts == 0)
+        return at;  // a field missing: the line fails
+      const int start = __builtin_ctzll(starts);
+      const int field_end = __builtin_ctzll(ends);
+      starts &= starts - 1;
+      ends &= ends - 1;
+      const masked_family family = plan->family[field];
+      if (family == masked_integer) {
+        if (!integer_field_masked(&rules[field].spec, at, &classes, start, field_end))
+          return at;
+      } else if (family == masked_real) {
+        if (!real_field_masked(&rules[field].spec, at, &classes, start, field_end))
+          return at;
+      }
     }
-    for (int i = 0; i < plan->real_count; i++) {
-      const int field = plan->reals[i];
-      if (!real_field_masked(&rules[field].spec, at, &classes, field_start[field],
-                             field_end[field]))
-        return at;
-    }
+    if (starts != 0)
+      return at;  // a field more than the formats: the line fails
     at += length + 1;
     ++*line;
   }
