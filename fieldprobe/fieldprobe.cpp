@@ -182,11 +182,12 @@ static void plan_masked_fields(const field_rule *rules, int count, masked_plan *
 // block, which lie 128 bytes beyond end at least. Reads nothing and records
 // nothing.
 // Compiled twice: for the baseline processor, and for one that has the bit
-// instructions of the AVX2 generation (shifts by a register, bit counts).
+// instructions of the AVX2 generation (shifts by a register, bit counts), with
+// bit_count set: the fields of a line are then counted at once.
 [[gnu::always_inline]] static inline const unsigned char *
 masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
                 const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
-                unsigned long *line) {
+                unsigned long *line, bool bit_count) {
   // masks[c][i] holds class c of group first + i of the 64-byte groups from
   // from, i below held.
   uint64_t masks[number_classes][most_groups];
@@ -236,8 +237,10 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
                                 mask_window(&masks[number_sign][index], shift),
                                 mask_window(&masks[number_exponent][index], shift)};
     // Each field in turn, from the lowest bits of starts and ends.
+    if (bit_count && __builtin_popcountll(starts) != count)
+      return at;  // a field missing or more than the formats: the line fails
     for (int field = 0; field < count; field++) {
-      if (starts == 0)
+      if (!bit_count && starts == 0)
         return at;  // a field missing: the line fails
       const int start = __builtin_ctzll(starts);
       const int field_end = __builtin_ctzll(ends);
@@ -252,7 +255,7 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
           return at;
       }
     }
-    if (starts != 0)
+    if (!bit_count && starts != 0)
       return at;  // a field more than the formats: the line fails
     at += length + 1;
     ++*line;
@@ -265,7 +268,7 @@ static const unsigned char *masked_lines_baseline(const field_rule *rules, int c
                                                   const unsigned char *from,
                                                   const unsigned char *end,
                                                   const byte_mask_ops *ops, unsigned long *line) {
-  return masked_lines_in(rules, count, plan, from, end, ops, line);
+  return masked_lines_in(rules, count, plan, from, end, ops, line, false);
 }
 
 #if defined(__x86_64__)
@@ -273,7 +276,7 @@ __attribute__((target("bmi,bmi2,popcnt"))) static const unsigned char *
 masked_lines_bits(const field_rule *rules, int count, const masked_plan *plan,
                   const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
                   unsigned long *line) {
-  return masked_lines_in(rules, count, plan, from, end, ops, line);
+  return masked_lines_in(rules, count, plan, from, end, ops, line, true);
 }
 #endif
 
