@@ -60,8 +60,29 @@ static void classify_portable(const char *bytes, size_t groups, byte_masks *mask
   }
 }
 
+// Stores the classes of number_class of group g in the rows of masks.
+static inline void store_numbers(uint64_t *masks, size_t stride, size_t g, uint64_t newline,
+                                 uint64_t space, uint64_t digit, uint64_t point, uint64_t sign,
+                                 uint64_t exponent) {
+  masks[number_newline * stride + g] = newline;
+  masks[number_space * stride + g] = space;
+  masks[number_digit * stride + g] = digit;
+  masks[number_point * stride + g] = point;
+  masks[number_sign * stride + g] = sign;
+  masks[number_exponent * stride + g] = exponent;
+}
+
+static void classify_numbers_portable(const char *bytes, size_t groups, uint64_t *masks,
+                                      size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    byte_masks m;
+    classify_portable(bytes + 64 * g, 1, &m);
+    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
+  }
+}
+
 static const byte_mask_ops portable_ops = {"portable", false, newlines_portable,
-                                           classify_portable};
+                                           classify_portable, classify_numbers_portable};
 
 #if defined(__x86_64__)
 
@@ -120,7 +141,37 @@ static void classify_sse2(const char *bytes, size_t groups, byte_masks *masks) {
   }
 }
 
-static const byte_mask_ops sse2_ops = {"sse2", true, newlines_sse2, classify_sse2};
+static void classify_numbers_sse2(const char *bytes, size_t groups, uint64_t *masks,
+                                  size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    const char *group = bytes + 64 * g;
+    struct {
+      uint64_t newline, space, digit, point, sign, exponent;
+    } m = {};
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+      __m128i v = _mm_loadu_si128((const __m128i *)(group + 16 * c));
+      m.newline |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), c);
+      __m128i above = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+      m.digit |= sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above), c);
+      m.point |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), c);
+      m.sign |= sse2_bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))),
+                          c);
+      m.exponent |=
+          sse2_bits(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')), c);
+      __m128i above_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+      m.space |= sse2_bits(
+          _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(above_tab, _mm_set1_epi8(4)), above_tab),
+                       _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+          c);
+    }
+    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
+  }
+}
+
+static const byte_mask_ops sse2_ops = {"sse2", true, newlines_sse2, classify_sse2,
+                                       classify_numbers_sse2};
 
 #define AVX2_FUNCTION __attribute__((target("avx2")))
 
@@ -175,7 +226,40 @@ AVX2_FUNCTION static void classify_avx2(const char *bytes, size_t groups, byte_m
   }
 }
 
-static const byte_mask_ops avx2_ops = {"avx2", true, newlines_avx2, classify_avx2};
+AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups,
+                                                uint64_t *masks, size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    const char *group = bytes + 64 * g;
+    struct {
+      uint64_t newline, space, digit, point, sign, exponent;
+    } m = {};
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; h++) {
+      __m256i v = _mm256_loadu_si256((const __m256i *)(group + 32 * h));
+      m.newline |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), h);
+      __m256i above = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+      m.digit |= avx2_bits(
+          _mm256_cmpeq_epi8(_mm256_min_epu8(above, _mm256_set1_epi8(9)), above), h);
+      m.point |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), h);
+      m.sign |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')),
+                                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'))),
+                          h);
+      m.exponent |= avx2_bits(
+          _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('e')),
+          h);
+      __m256i above_tab = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
+      m.space |= avx2_bits(
+          _mm256_or_si256(
+              _mm256_cmpeq_epi8(_mm256_min_epu8(above_tab, _mm256_set1_epi8(4)), above_tab),
+              _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))),
+          h);
+    }
+    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
+  }
+}
+
+static const byte_mask_ops avx2_ops = {"avx2", true, newlines_avx2, classify_avx2,
+                                       classify_numbers_avx2};
 
 #endif  // __x86_64__
 

@@ -22,6 +22,19 @@ struct byte_masks {
   uint64_t space;     // white space in the "C" locale: 0x09 to 0x0D and blank (0x20)
 };
 
+// The classes that the checks of numbers need: those of byte_masks, fewer of
+// them, so made in less time. Each is a row of masks, one per group, so that
+// the bits of any 64 bytes of a class lie in two neighbouring words.
+enum number_class {
+  number_newline,
+  number_space,
+  number_digit,
+  number_point,
+  number_sign,
+  number_exponent,
+  number_classes
+};
+
 // Sets masks[g] bit i when byte 64 g + i of bytes is a line feed, for g below
 // groups. Reads groups * 64 bytes.
 typedef void (*newline_mask_function)(const char *bytes, size_t groups, uint64_t *masks);
@@ -29,6 +42,12 @@ typedef void (*newline_mask_function)(const char *bytes, size_t groups, uint64_t
 // Sets masks[g] to the classes of bytes 64 g to 64 g + 63, for g below groups.
 // Reads groups * 64 bytes.
 typedef void (*class_mask_function)(const char *bytes, size_t groups, byte_masks *masks);
+
+// Sets masks[c * stride + g] to class c of bytes 64 g to 64 g + 63, for c below
+// number_classes and g below groups (stride at least groups). Reads groups * 64
+// bytes.
+typedef void (*number_mask_function)(const char *bytes, size_t groups, uint64_t *masks,
+                                     size_t stride);
 
 enum byte_mask_path { byte_mask_portable, byte_mask_sse2, byte_mask_avx2, byte_mask_paths };
 
@@ -38,6 +57,7 @@ struct byte_mask_ops {
   bool wide;                      // whether the work is done on vector registers
   newline_mask_function newlines;
   class_mask_function classify;
+  number_mask_function classify_numbers;
 };
 
 // The functions of path; null when this build or this processor lacks it (SSE2 and

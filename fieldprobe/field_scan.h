@@ -379,7 +379,7 @@ struct line_masks {
 
 // The bits of the bytes from start to end - 1.
 inline uint64_t mask_span(int start, int end) {
-  return (((uint64_t)1 << end) - 1) ^ (((uint64_t)1 << start) - 1);
+  return ((uint64_t)1 << end) - ((uint64_t)1 << start);
 }
 
 [[gnu::always_inline]] inline bool skip_field_masked(const field_spec *, const unsigned char *,
@@ -419,18 +419,19 @@ inline uint64_t mask_span(int start, int end) {
                                                      const unsigned char *line,
                                                      const line_masks *masks, int start,
                                                      int end) {
-  const uint64_t field = mask_span(start, end);
-  const uint64_t first = (uint64_t)1 << start;
-  const uint64_t point = masks->point & field;
-  const uint64_t mark = masks->exponent & field;
-  const uint64_t leading_sign = masks->sign & first;
-  const uint64_t allowed = masks->digit | point | mark | leading_sign | (masks->sign & (mark << 1));
-  // At most one point and one mark, the point before the mark, nothing else
-  // but digits and the two signs.
-  if ((field & ~allowed) != 0 || (point & (point - 1)) != 0 || (mark & (mark - 1)) != 0 ||
-      (mark != 0 && point > mark))
+  // The bytes that are not digits: at most one point and one mark, the point
+  // before the mark, a sign as the first byte and one after the mark, nothing
+  // else. (The classes do not overlap, so others is the sum of its parts.)
+  const uint64_t others = mask_span(start, end) & ~masks->digit;
+  const uint64_t point = others & masks->point;
+  const uint64_t mark = others & masks->exponent;
+  const uint64_t leading_sign = others & masks->sign & ((uint64_t)1 << start);
+  const uint64_t mark_sign = others & masks->sign & (mark << 1);
+  if ((others ^ point ^ mark ^ leading_sign ^ mark_sign) | (point & (point - 1)) |
+      (mark & (mark - 1)))
     return false;
-  if (spec->kind == kind_fixed ? !point || mark : spec->kind == kind_scientific && (!mark || point))
+  if (mark ? point > mark || spec->kind == kind_fixed || (spec->kind == kind_scientific && point)
+           : spec->kind == kind_scientific || (spec->kind == kind_fixed && !point))
     return false;
   // Every byte but those is a digit: the counts are distances (the baseline
   // processor has no instruction to count bits).
@@ -444,7 +445,7 @@ inline uint64_t mask_span(int start, int end) {
   if (spec->precision != 0) {
     int64_t places = fraction_digits;
     if (mark) {
-      const int digits_from = at_mark + 1 + ((masks->sign & (mark << 1)) != 0);
+      const int digits_from = at_mark + 1 + (mark_sign != 0);
       const unsigned exponent_digits = (unsigned)(end - digits_from);
       if (exponent_digits - 1 >= 8)
         return false;
@@ -455,7 +456,7 @@ inline uint64_t mask_span(int start, int end) {
     }
     if (!scan_meets(places, spec->precision))
       return false;
-  } else if (mark && end == at_mark + 1 + ((masks->sign & (mark << 1)) != 0)) {
+  } else if (mark && end == at_mark + 1 + (mark_sign != 0)) {
     return false;  // no exponent digits
   }
   if (spec->significant_digits != 0) {

@@ -137,9 +137,15 @@ void fieldprobe_set_path(fieldprobe_path path) {
   chosen_path = path;
 }
 
-// The bits of the 64 bytes from shift on in two groups' masks of one class.
-static inline uint64_t mask_window(uint64_t low, uint64_t high, unsigned shift) {
-  return (low >> shift) | (high << 1 << (63 - shift));
+// The bits of the bytes from shift on in the masks of one class from row[0] on:
+// one word loaded from the byte of the row that holds bit shift, and shifted,
+// so 57 bytes at least (64 - shift % 8), the bits above them 0. (The bits of
+// a row lie in the order of the bytes, as the word tests of field_scan.h take
+// the order of the processor to be.)
+static inline uint64_t mask_window(const uint64_t *row, unsigned shift) {
+  uint64_t word;
+  memcpy(&word, (const unsigned char *)row + shift / 8, sizeof word);
+  return word >> (shift % 8);
 }
 
 // The groups classified at once at most, after the first ones of a run.
@@ -148,41 +154,43 @@ static const size_t most_groups = 16;
 // A line shorter than 64 bytes has 32 fields at most.
 static const int most_masked_fields = 32;
 
-// The fields of the spec words by the family of their check, so that the
-// masked path runs one loop per family, each without a choice of check.
+// The family of each field's check, so that the masked path chooses a check by
+// a byte, in the order of the fields, without a call through a pointer.
+enum masked_family : unsigned char { masked_skip, masked_integer, masked_real };
+
 struct masked_plan {
-  int integers[most_masked_fields];  // the indices of the integer fields, in order
-  int integer_count;
-  int reals[most_masked_fields];  // those of the real fields
-  int real_count;
+  masked_family family[most_masked_fields];
 };
 
 // Fills *plan for the count rules (at most most_masked_fields).
 static void plan_masked_fields(const field_rule *rules, int count, masked_plan *plan) {
-  plan->integer_count = plan->real_count = 0;
   for (int field = 0; field < count; field++) {
     if (rules[field].checker.masked == integer_field_masked)
-      plan->integers[plan->integer_count++] = field;
+      plan->family[field] = masked_integer;
     else if (rules[field].checker.masked == real_field_masked)
-      plan->reals[plan->real_count++] = field;
+      plan->family[field] = masked_real;
+    else
+      plan->family[field] = masked_skip;
   }
 }
 
 // Checks the whole lines from from on that lie before end from the byte masks
-// of ops: lines shorter than 64 bytes whose fields are in their common shapes
-// and pass. Returns the first line it does not take (from when it takes none)
+// of ops: lines that the window of mask_window() holds (57 bytes at least)
+// whose fields are in their common shapes and pass. Returns the first line it does not take (from when it takes none)
 // and adds the lines it takes to *line. The masks are made as the lines need
 // them, a few groups at first and more as lines pass, from the bytes of the
 // block, which lie 128 bytes beyond end at least. Reads nothing and records
 // nothing.
 // Compiled twice: for the baseline processor, and for one that has the bit
-// instructions of the AVX2 generation (shifts by a register, bit counts).
+// instructions of the AVX2 generation (shifts by a register, bit counts), with
+// bit_count set: the fields of a line are then counted at once.
 [[gnu::always_inline]] static inline const unsigned char *
 masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
                 const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
-                unsigned long *line) {
-  // masks[i] holds group first + i of the 64-byte groups from from, i below held.
-  byte_masks masks[most_groups];
+                unsigned long *line, bool bit_count) {
+  // masks[c][i] holds class c of group first + i of the 64-byte groups from
+  // from, i below held.
+  uint64_t masks[number_classes][most_groups];
   size_t first = 0;
   size_t held = 0;
   size_t batch = 2;
@@ -195,62 +203,60 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
     if (group + 1 >= first + held) {  // the line's window needs the next group
       size_t kept = 0;
       if (group >= first && group < first + held) {
-        masks[0] = masks[group - first];
+        for (int c = 0; c < number_classes; c++)
+          masks[c][0] = masks[c][group - first];
         kept = 1;
       }
       size_t more = groups - (group + kept);
       if (more > batch - kept)
         more = batch - kept;
-      ops->classify((const char *)from + 64 * (group + kept), more, masks + kept);
+      ops->classify_numbers((const char *)from + 64 * (group + kept), more, &masks[0][kept],
+                            most_groups);
       first = group;
       held = kept + more;
       if (batch <= most_groups / 2)
         batch *= 2;
     }
-    const byte_masks *low = &masks[group - first];
-    const byte_masks *high = low + 1;
+    const size_t index = group - first;
     const unsigned shift = (unsigned)(offset % 64);
-    const uint64_t newlines = mask_window(low->newline, high->newline, shift);
+    const uint64_t newlines = mask_window(&masks[number_newline][index], shift);
     const int length = newlines ? __builtin_ctzll(newlines) : 64;
     if (length == 64 || at + length >= end)
-      return at;  // a longer line, or one that goes on past end
+      return at;  // a longer line than the window holds, or one that goes on past end
     if (length == 0) {  // an empty line
       at++;
       ++*line;
       continue;
     }
     // The fields: the runs of bytes before the newline that are not white space.
-    const uint64_t fields = ~mask_window(low->space, high->space, shift) & (newlines - 1);
+    const uint64_t fields = ~mask_window(&masks[number_space][index], shift) & (newlines - 1);
     uint64_t starts = fields & ~(fields << 1);
     uint64_t ends = (fields << 1) & ~fields;
-    int field_start[most_masked_fields];
-    int field_end[most_masked_fields];
+    const line_masks classes = {mask_window(&masks[number_digit][index], shift),
+                                mask_window(&masks[number_point][index], shift),
+                                mask_window(&masks[number_sign][index], shift),
+                                mask_window(&masks[number_exponent][index], shift)};
+    // Each field in turn, from the lowest bits of starts and ends.
+    if (bit_count && __builtin_popcountll(starts) != count)
+      return at;  // a field missing or more than the formats: the line fails
     for (int field = 0; field < count; field++) {
-      if (starts == 0)
+      if (!bit_count && starts == 0)
         return at;  // a field missing: the line fails
-      field_start[field] = __builtin_ctzll(starts);
-      field_end[field] = __builtin_ctzll(ends);
+      const int start = __builtin_ctzll(starts);
+      const int field_end = __builtin_ctzll(ends);
       starts &= starts - 1;
       ends &= ends - 1;
+      const masked_family family = plan->family[field];
+      if (family == masked_integer) {
+        if (!integer_field_masked(&rules[field].spec, at, &classes, start, field_end))
+          return at;
+      } else if (family == masked_real) {
+        if (!real_field_masked(&rules[field].spec, at, &classes, start, field_end))
+          return at;
+      }
     }
-    if (starts != 0)
+    if (!bit_count && starts != 0)
       return at;  // a field more than the formats: the line fails
-    const line_masks classes = {mask_window(low->digit, high->digit, shift),
-                                mask_window(low->point, high->point, shift),
-                                mask_window(low->sign, high->sign, shift),
-                                mask_window(low->exponent, high->exponent, shift)};
-    for (int i = 0; i < plan->integer_count; i++) {
-      const int field = plan->integers[i];
-      if (!integer_field_masked(&rules[field].spec, at, &classes, field_start[field],
-                                field_end[field]))
-        return at;
-    }
-    for (int i = 0; i < plan->real_count; i++) {
-      const int field = plan->reals[i];
-      if (!real_field_masked(&rules[field].spec, at, &classes, field_start[field],
-                             field_end[field]))
-        return at;
-    }
     at += length + 1;
     ++*line;
   }
@@ -262,7 +268,7 @@ static const unsigned char *masked_lines_baseline(const field_rule *rules, int c
                                                   const unsigned char *from,
                                                   const unsigned char *end,
                                                   const byte_mask_ops *ops, unsigned long *line) {
-  return masked_lines_in(rules, count, plan, from, end, ops, line);
+  return masked_lines_in(rules, count, plan, from, end, ops, line, false);
 }
 
 #if defined(__x86_64__)
@@ -270,7 +276,7 @@ __attribute__((target("bmi,bmi2,popcnt"))) static const unsigned char *
 masked_lines_bits(const field_rule *rules, int count, const masked_plan *plan,
                   const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
                   unsigned long *line) {
-  return masked_lines_in(rules, count, plan, from, end, ops, line);
+  return masked_lines_in(rules, count, plan, from, end, ops, line, true);
 }
 #endif
 

@@ -52,6 +52,10 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
     uint64_t newlines[groups];
     ops->classify(shifted.data(), groups, got);
     ops->newlines(shifted.data(), groups, newlines);
+    // The rows a little longer than the groups, as a caller may make them.
+    constexpr size_t stride = groups + 3;
+    uint64_t numbers[number_classes * stride];
+    ops->classify_numbers(shifted.data(), groups, numbers, stride);
     for (int g = 0; g < groups; g++) {
       byte_masks want = expected_masks((const unsigned char *)shifted.data() + 64 * g);
       SCOPED_TRACE(testing::Message() << ops->name << ", shift " << shift << ", group " << g);
@@ -65,6 +69,12 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
       EXPECT_EQ(got[g].nul, want.nul);
       EXPECT_EQ(got[g].space, want.space);
       EXPECT_EQ(newlines[g], want.newline);
+      EXPECT_EQ(numbers[number_newline * stride + g], want.newline);
+      EXPECT_EQ(numbers[number_space * stride + g], want.space);
+      EXPECT_EQ(numbers[number_digit * stride + g], want.digit);
+      EXPECT_EQ(numbers[number_point * stride + g], want.point);
+      EXPECT_EQ(numbers[number_sign * stride + g], want.sign);
+      EXPECT_EQ(numbers[number_exponent * stride + g], want.exponent);
     }
   }
 }
