@@ -155,22 +155,63 @@ static const size_t most_groups = 16;
 static const int most_masked_fields = 32;
 
 // The family of each field's check, so that the masked path chooses a check by
-// a byte, in the order of the fields, without a call through a pointer.
-enum masked_family : unsigned char { masked_skip, masked_integer, masked_real };
+// a byte, in the order of the fields, without a call through a pointer. Two
+// families of real fields have a short test of their own, made for the spec
+// words of one requirement: the one that a field in the usual shape meets in a
+// few comparisons. A field that the short test does not pass goes through the
+// full one (real_field_masked()), which alone may refuse it.
+enum masked_family : unsigned char {
+  masked_skip,
+  masked_integer,       // kinds U, N, u, n: tried as a sign or none and digits
+                        // from a digit 1 to 9 on, then integer_field_masked()
+  masked_any_integer,   // kind d: a sign and digits
+  masked_real,          // real_field_masked()
+  masked_places,        // no significant digits required, a precision required,
+                        // fixed notation or either: tried as digits, a point, digits
+  masked_significant,   // scientific notation, significant digits required, no
+                        // precision: tried as digits from 1 to 9 first, a mark, digits
+};
+
+struct masked_field {
+  masked_family family;
+  // For the short tests: the count passes when count - low <= width, unsigned
+  // (a count in a line is below 64, a low bound below 2^31); for the
+  // integers, low is 1 for the kinds of values below 0, 0 for the others.
+  uint32_t low;
+  uint32_t width;
+};
 
 struct masked_plan {
-  masked_family family[most_masked_fields];
+  masked_field fields[most_masked_fields];
 };
+
+// The bounds of a requirement other than 0 (n > 0 exactly n, -n at least n).
+static void plan_requirement(int32_t requirement, masked_field *field) {
+  field->low = (uint32_t)(requirement < 0 ? -requirement : requirement);
+  field->width = requirement < 0 ? 64 : 0;
+}
 
 // Fills *plan for the count rules (at most most_masked_fields).
 static void plan_masked_fields(const field_rule *rules, int count, masked_plan *plan) {
-  for (int field = 0; field < count; field++) {
-    if (rules[field].checker.masked == integer_field_masked)
-      plan->family[field] = masked_integer;
-    else if (rules[field].checker.masked == real_field_masked)
-      plan->family[field] = masked_real;
-    else
-      plan->family[field] = masked_skip;
+  for (int i = 0; i < count; i++) {
+    const field_spec *spec = &rules[i].spec;
+    masked_field *field = &plan->fields[i];
+    *field = {masked_skip, 0, 0};
+    if (rules[i].checker.masked == integer_field_masked) {
+      field->family = spec->kind == kind_integer ? masked_any_integer : masked_integer;
+      field->low = spec->kind == kind_negative || spec->kind == kind_nonpositive;
+    } else if (rules[i].checker.masked == real_field_masked) {
+      field->family = masked_real;
+      if ((spec->kind == kind_real || spec->kind == kind_fixed) && spec->precision != 0 &&
+          spec->significant_digits == 0) {
+        field->family = masked_places;
+        plan_requirement(spec->precision, field);
+      } else if (spec->kind == kind_scientific && spec->precision == 0 &&
+                 spec->significant_digits != 0) {
+        field->family = masked_significant;
+        plan_requirement(spec->significant_digits, field);
+      }
+    }
   }
 }
 
@@ -246,14 +287,50 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
       const int field_end = __builtin_ctzll(ends);
       starts &= starts - 1;
       ends &= ends - 1;
-      const masked_family family = plan->family[field];
-      if (family == masked_integer) {
-        if (!integer_field_masked(&rules[field].spec, at, &classes, start, field_end))
-          return at;
-      } else if (family == masked_real) {
-        if (!real_field_masked(&rules[field].spec, at, &classes, start, field_end))
-          return at;
+      const masked_field *plan_field = &plan->fields[field];
+      const masked_family family = plan_field->family;
+      if (family == masked_skip)
+        continue;
+      const uint64_t others = mask_span(start, field_end) & ~classes.digit;
+      const uint64_t leading_sign = classes.sign & ((uint64_t)1 << start);
+      if (family == masked_places) {
+        // A sign first or none, digits, one point, digits, as many after the
+        // point as the precision needs (with them, a digit in the mantissa).
+        const uint64_t point = others & classes.point;
+        if (point != 0 && (point & (point - 1)) == 0 && ((others ^ point) & ~leading_sign) == 0 &&
+            (uint32_t)(field_end - __builtin_ctzll(point) - 1) - plan_field->low <=
+                plan_field->width)
+          continue;
+      } else if (family == masked_significant) {
+        // A sign first or none, digits from a digit 1 to 9 on, one mark, a sign
+        // or none, digits: the significant digits are the mantissa's.
+        const uint64_t mark = others & classes.exponent;
+        const uint64_t mark_sign = classes.sign & (mark << 1);
+        const int mantissa = start + (leading_sign != 0);
+        const int at_mark = __builtin_ctzll(mark | ((uint64_t)1 << 63));
+        if (mark != 0 && (mark & (mark - 1)) == 0 &&
+            (others & ~(mark | mark_sign | leading_sign)) == 0 &&
+            field_end > at_mark + 1 + (mark_sign != 0) && at[mantissa] != '0' &&
+            (uint32_t)(at_mark - mantissa) - plan_field->low <= plan_field->width &&
+            at_mark > mantissa)
+          continue;
+      } else if (family == masked_any_integer) {
+        // Digits, and a sign only as the first byte, and at least one digit.
+        if ((others & ~leading_sign) == 0 && others != mask_span(start, field_end))
+          continue;
+        return at;
+      } else if (family == masked_integer) {
+        // Not 0: the sign alone tells the kinds apart.
+        const int digits = start + (leading_sign != 0);
+        if ((others & ~leading_sign) == 0 && digits < field_end && at[digits] != '0' &&
+            (uint32_t)(at[start] == '-') == plan_field->low)
+          continue;
+        if (integer_field_masked(&rules[field].spec, at, &classes, start, field_end))
+          continue;
+        return at;
       }
+      if (!real_field_masked(&rules[field].spec, at, &classes, start, field_end))
+        return at;
     }
     if (!bit_count && starts != 0)
       return at;  // a field more than the formats: the line fails
