@@ -215,6 +215,22 @@ static void plan_masked_fields(const field_rule *rules, int count, masked_plan *
   }
 }
 
+// The full test of the masks for the field at line[start] of rule, for the
+// fields that a short test of masked_lines_in() does not pass: out of its
+// loop, so that the loop keeps its values in registers.
+[[gnu::noinline]] static bool field_masked_in_full(const field_rule *rule,
+                                                   const unsigned char *line,
+                                                   const line_masks *masks, int start, int end) {
+  return rule->checker.masked(&rule->spec, line, masks, start, end);
+}
+
+// Stores lines in *line and returns at: the way out of masked_lines_in().
+[[gnu::always_inline]] static inline const unsigned char *
+lines_taken(const unsigned char *at, unsigned long lines, unsigned long *line) {
+  *line = lines;
+  return at;
+}
+
 // Checks the whole lines from from on that lie before end from the byte masks
 // of ops: lines that the window of mask_window() holds (57 bytes at least)
 // whose fields are in their common shapes and pass. Returns the first line it does not take (from when it takes none)
@@ -232,6 +248,8 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
   // masks[c][i] holds class c of group first + i of the 64-byte groups from
   // from, i below held.
   uint64_t masks[number_classes][most_groups];
+  // The count of lines, here where the stores into masks cannot touch it.
+  unsigned long lines = *line;
   size_t first = 0;
   size_t held = 0;
   size_t batch = 2;
@@ -263,10 +281,11 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
     const uint64_t newlines = mask_window(&masks[number_newline][index], shift);
     const int length = newlines ? __builtin_ctzll(newlines) : 64;
     if (length == 64 || at + length >= end)
-      return at;  // a longer line than the window holds, or one that goes on past end
+      // A longer line than the window holds, or one that goes on past end.
+      return lines_taken(at, lines, line);
     if (length == 0) {  // an empty line
       at++;
-      ++*line;
+      lines++;
       continue;
     }
     // The fields: the runs of bytes before the newline that are not white space.
@@ -278,11 +297,11 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
                                 mask_window(&masks[number_sign][index], shift),
                                 mask_window(&masks[number_exponent][index], shift)};
     // Each field in turn, from the lowest bits of starts and ends.
-    if (bit_count && __builtin_popcountll(starts) != count)
-      return at;  // a field missing or more than the formats: the line fails
+    if (bit_count && __builtin_popcountll(starts) != count)  // a field missing or more
+      return lines_taken(at, lines, line);                  // than the formats: the line fails
     for (int field = 0; field < count; field++) {
       if (!bit_count && starts == 0)
-        return at;  // a field missing: the line fails
+        return lines_taken(at, lines, line);  // a field missing: the line fails
       const int start = __builtin_ctzll(starts);
       const int field_end = __builtin_ctzll(ends);
       starts &= starts - 1;
@@ -318,26 +337,23 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
         // Digits, and a sign only as the first byte, and at least one digit.
         if ((others & ~leading_sign) == 0 && others != mask_span(start, field_end))
           continue;
-        return at;
+        return lines_taken(at, lines, line);
       } else if (family == masked_integer) {
         // Not 0: the sign alone tells the kinds apart.
         const int digits = start + (leading_sign != 0);
         if ((others & ~leading_sign) == 0 && digits < field_end && at[digits] != '0' &&
             (uint32_t)(at[start] == '-') == plan_field->low)
           continue;
-        if (integer_field_masked(&rules[field].spec, at, &classes, start, field_end))
-          continue;
-        return at;
       }
-      if (!real_field_masked(&rules[field].spec, at, &classes, start, field_end))
-        return at;
+      if (!field_masked_in_full(&rules[field], at, &classes, start, field_end))
+        return lines_taken(at, lines, line);
     }
     if (!bit_count && starts != 0)
-      return at;  // a field more than the formats: the line fails
+      return lines_taken(at, lines, line);  // a field more than the formats: the line fails
     at += length + 1;
-    ++*line;
+    lines++;
   }
-  return at;
+  return lines_taken(at, lines, line);
 }
 
 static const unsigned char *masked_lines_baseline(const field_rule *rules, int count,
