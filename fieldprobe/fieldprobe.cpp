@@ -155,23 +155,80 @@ static const size_t most_groups = 16;
 static const int most_masked_fields = 32;
 
 // The family of each field's check, so that the masked path chooses a check by
-// a byte, in the order of the fields, without a call through a pointer.
-enum masked_family : unsigned char { masked_skip, masked_integer, masked_real };
+// a byte, in the order of the fields, without a call through a pointer. Two
+// families of real fields have a short test of their own, made for the spec
+// words of one requirement: the one that a field in the usual shape meets in a
+// few comparisons. A field that the short test does not pass goes through the
+// full one (real_field_masked()), which alone may refuse it.
+enum masked_family : unsigned char {
+  masked_skip,
+  masked_integer,       // kinds U, N, u, n: tried as a sign or none and digits
+                        // from a digit 1 to 9 on, then integer_field_masked()
+  masked_any_integer,   // kind d: a sign and digits
+  masked_real,          // real_field_masked()
+  masked_places,        // no significant digits required, a precision required,
+                        // fixed notation or either: tried as digits, a point, digits
+  masked_significant,   // scientific notation, significant digits required, no
+                        // precision: tried as digits from 1 to 9 first, a mark, digits
+};
+
+struct masked_field {
+  masked_family family;
+  // For the short tests: the count passes when count - low <= width, unsigned
+  // (a count in a line is below 64, a low bound below 2^31); for the
+  // integers, low is 1 for the kinds of values below 0, 0 for the others.
+  uint32_t low;
+  uint32_t width;
+};
 
 struct masked_plan {
-  masked_family family[most_masked_fields];
+  masked_field fields[most_masked_fields];
 };
+
+// The bounds of a requirement other than 0 (n > 0 exactly n, -n at least n).
+static void plan_requirement(int32_t requirement, masked_field *field) {
+  field->low = (uint32_t)(requirement < 0 ? -requirement : requirement);
+  field->width = requirement < 0 ? 64 : 0;
+}
 
 // Fills *plan for the count rules (at most most_masked_fields).
 static void plan_masked_fields(const field_rule *rules, int count, masked_plan *plan) {
-  for (int field = 0; field < count; field++) {
-    if (rules[field].checker.masked == integer_field_masked)
-      plan->family[field] = masked_integer;
-    else if (rules[field].checker.masked == real_field_masked)
-      plan->family[field] = masked_real;
-    else
-      plan->family[field] = masked_skip;
+  for (int i = 0; i < count; i++) {
+    const field_spec *spec = &rules[i].spec;
+    masked_field *field = &plan->fields[i];
+    *field = {masked_skip, 0, 0};
+    if (rules[i].checker.masked == integer_field_masked) {
+      field->family = spec->kind == kind_integer ? masked_any_integer : masked_integer;
+      field->low = spec->kind == kind_negative || spec->kind == kind_nonpositive;
+    } else if (rules[i].checker.masked == real_field_masked) {
+      field->family = masked_real;
+      if ((spec->kind == kind_real || spec->kind == kind_fixed) && spec->precision != 0 &&
+          spec->significant_digits == 0) {
+        field->family = masked_places;
+        plan_requirement(spec->precision, field);
+      } else if (spec->kind == kind_scientific && spec->precision == 0 &&
+                 spec->significant_digits != 0) {
+        field->family = masked_significant;
+        plan_requirement(spec->significant_digits, field);
+      }
+    }
   }
+}
+
+// The full test of the masks for the field at line[start] of rule, for the
+// fields that a short test of masked_lines_in() does not pass: out of its
+// loop, so that the loop keeps its values in registers.
+[[gnu::noinline]] static bool field_masked_in_full(const field_rule *rule,
+                                                   const unsigned char *line,
+                                                   const line_masks *masks, int start, int end) {
+  return rule->checker.masked(&rule->spec, line, masks, start, end);
+}
+
+// Stores lines in *line and returns at: the way out of masked_lines_in().
+[[gnu::always_inline]] static inline const unsigned char *
+lines_taken(const unsigned char *at, unsigned long lines, unsigned long *line) {
+  *line = lines;
+  return at;
 }
 
 // Checks the whole lines from from on that lie before end from the byte masks
@@ -191,6 +248,8 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
   // masks[c][i] holds class c of group first + i of the 64-byte groups from
   // from, i below held.
   uint64_t masks[number_classes][most_groups];
+  // The count of lines, here where the stores into masks cannot touch it.
+  unsigned long lines = *line;
   size_t first = 0;
   size_t held = 0;
   size_t batch = 2;
@@ -222,10 +281,11 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
     const uint64_t newlines = mask_window(&masks[number_newline][index], shift);
     const int length = newlines ? __builtin_ctzll(newlines) : 64;
     if (length == 64 || at + length >= end)
-      return at;  // a longer line than the window holds, or one that goes on past end
+      // A longer line than the window holds, or one that goes on past end.
+      return lines_taken(at, lines, line);
     if (length == 0) {  // an empty line
       at++;
-      ++*line;
+      lines++;
       continue;
     }
     // The fields: the runs of bytes before the newline that are not white space.
@@ -237,30 +297,63 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
                                 mask_window(&masks[number_sign][index], shift),
                                 mask_window(&masks[number_exponent][index], shift)};
     // Each field in turn, from the lowest bits of starts and ends.
-    if (bit_count && __builtin_popcountll(starts) != count)
-      return at;  // a field missing or more than the formats: the line fails
+    if (bit_count && __builtin_popcountll(starts) != count)  // a field missing or more
+      return lines_taken(at, lines, line);                  // than the formats: the line fails
     for (int field = 0; field < count; field++) {
       if (!bit_count && starts == 0)
-        return at;  // a field missing: the line fails
+        return lines_taken(at, lines, line);  // a field missing: the line fails
       const int start = __builtin_ctzll(starts);
       const int field_end = __builtin_ctzll(ends);
       starts &= starts - 1;
       ends &= ends - 1;
-      const masked_family family = plan->family[field];
-      if (family == masked_integer) {
-        if (!integer_field_masked(&rules[field].spec, at, &classes, start, field_end))
-          return at;
-      } else if (family == masked_real) {
-        if (!real_field_masked(&rules[field].spec, at, &classes, start, field_end))
-          return at;
+      const masked_field *plan_field = &plan->fields[field];
+      const masked_family family = plan_field->family;
+      if (family == masked_skip)
+        continue;
+      const uint64_t others = mask_span(start, field_end) & ~classes.digit;
+      const uint64_t leading_sign = classes.sign & ((uint64_t)1 << start);
+      if (family == masked_places) {
+        // A sign first or none, digits, one point, digits, as many after the
+        // point as the precision needs (with them, a digit in the mantissa).
+        const uint64_t point = others & classes.point;
+        if (point != 0 && (point & (point - 1)) == 0 && ((others ^ point) & ~leading_sign) == 0 &&
+            (uint32_t)(field_end - __builtin_ctzll(point) - 1) - plan_field->low <=
+                plan_field->width)
+          continue;
+      } else if (family == masked_significant) {
+        // A sign first or none, digits from a digit 1 to 9 on, one mark, a sign
+        // or none, digits: the significant digits are the mantissa's.
+        const uint64_t mark = others & classes.exponent;
+        const uint64_t mark_sign = classes.sign & (mark << 1);
+        const int mantissa = start + (leading_sign != 0);
+        const int at_mark = __builtin_ctzll(mark | ((uint64_t)1 << 63));
+        if (mark != 0 && (mark & (mark - 1)) == 0 &&
+            (others & ~(mark | mark_sign | leading_sign)) == 0 &&
+            field_end > at_mark + 1 + (mark_sign != 0) && at[mantissa] != '0' &&
+            (uint32_t)(at_mark - mantissa) - plan_field->low <= plan_field->width &&
+            at_mark > mantissa)
+          continue;
+      } else if (family == masked_any_integer) {
+        // Digits, and a sign only as the first byte, and at least one digit.
+        if ((others & ~leading_sign) == 0 && others != mask_span(start, field_end))
+          continue;
+        return lines_taken(at, lines, line);
+      } else if (family == masked_integer) {
+        // Not 0: the sign alone tells the kinds apart.
+        const int digits = start + (leading_sign != 0);
+        if ((others & ~leading_sign) == 0 && digits < field_end && at[digits] != '0' &&
+            (uint32_t)(at[start] == '-') == plan_field->low)
+          continue;
       }
+      if (!field_masked_in_full(&rules[field], at, &classes, start, field_end))
+        return lines_taken(at, lines, line);
     }
     if (!bit_count && starts != 0)
-      return at;  // a field more than the formats: the line fails
+      return lines_taken(at, lines, line);  // a field more than the formats: the line fails
     at += length + 1;
-    ++*line;
+    lines++;
   }
-  return at;
+  return lines_taken(at, lines, line);
 }
 
 static const unsigned char *masked_lines_baseline(const field_rule *rules, int count,

@@ -413,6 +413,43 @@ TEST(InputBlocks, DamagedFieldsGiveTheByteByByteRunOnEveryPath) {
   EXPECT_LT(failed_runs, rounds * 9 / 10);
 }
 
+TEST(InputBlocks, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRun) {
+  // The words whose real fields the masks try with a test of one requirement
+  // (a precision alone, or the significant digits of scientific notation
+  // alone), and a few that take the full test, against fields on either side
+  // of each comparison: the counts one off, zeros in front, a part without
+  // digits, a second point or mark, signs in and out of place.
+  const char *const words[] = {"f3",  "F3",  "f2+", "F2+", "f1", "F40", "f2147483647", "S2",
+                               "S2+", "S1",  "S3+", "S2f1", "s2", "F2s2", ""};
+  const char *const fields[] = {
+      "1.234", "-1.234", "+.234", "1.23", "1.2345", ".23", "0.000", "-.5", "5.", ".", "-.",
+      "1..2", "1.2.3", "1.2+3", "1.23-", "+-1.234", "1.234e0", "12.3e-2", "1.5e3", "12e3",
+      "12e-3", "+12E+3", "-05e3", "05e3", "0e1", "00e5", "012e4", "12e", "12e+", "e12",
+      "1e5e5", "12.e3", "+-12e3", "12e3-", "12e+-3", "1.2e3", "123456789e1", "9e-00000000007",
+      "12e123456789012", "1.00000000000000000000000000000000000000001", "12", "-7", "0"};
+  for (const char *word : words) {
+    for (const char *field : fields) {
+      // After an empty line, so that the masks take the line, alone and
+      // between two other fields.
+      const std::string alone = std::string("\n") + field + "\n";
+      const std::string between = std::string("\nname ") + field + " 7\n";
+      const std::vector<std::vector<std::string>> runs = {{word}, {"*", word, "d"}};
+      const std::string inputs[] = {alone, between};
+      for (int i = 0; i < 2; i++) {
+        const run_result exact =
+            run_on_path(runs[i], inputs[i], input_block_capacity, fieldprobe_path_exact);
+        for (fieldprobe_path path : fast_paths) {
+          if (!fieldprobe_has_path(path))
+            continue;
+          ASSERT_EQ(run_on_path(runs[i], inputs[i], input_block_capacity, path), exact)
+              << "path " << path_names[path] << ", word " << word << ", input "
+              << testing::PrintToString(inputs[i]);
+        }
+      }
+    }
+  }
+}
+
 // The tests above pass over a path this build or processor lacks; this one
 // says so where ctest shows it.
 TEST(InputBlocks, TheAvx2PathIsTestedWhereTheProcessorHasIt) {
