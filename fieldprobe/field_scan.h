@@ -1,5 +1,5 @@
 // field_scan.h - the scans of one field over a byte range, and the tests of
-// what they found: plain functions of the bytes and the spec, which read no
+// what they found: plain functions of the bytes and the format spec, which read no
 // stream, hand out no input and report nothing; they return an outcome, and
 // the caller (field_check.cpp, or the line loop's whole-line path) acts on it.
 // Two kinds of scan:
@@ -212,7 +212,7 @@ scan_integer(const unsigned char *from, const unsigned char *end, integer_scan *
   return at;
 }
 
-// Tests the scan of an integer field against the kind of its spec.
+// Tests the scan of an integer field against the kind of its format spec.
 [[gnu::always_inline]] inline integer_outcome test_integer(field_kind kind,
                                                                          const integer_scan *scan) {
   if (!scan->digit_seen)
@@ -289,7 +289,7 @@ scan_real(const unsigned char *from, const unsigned char *end, real_scan *scan) 
   return at;
 }
 
-// Tests the scan of a real field against spec; sets *precision to the digits
+// Tests the scan of a real field against its format spec; sets *precision to the digits
 // after the point once the value is written out in fixed notation (at most
 // the largest int64_t).
 [[gnu::always_inline]] inline real_outcome test_real(const field_spec *format,
@@ -338,7 +338,7 @@ scan_real(const unsigned char *from, const unsigned char *end, real_scan *scan) 
 
 // The whole-line path's checks of one field at from, one per family of kinds:
 // each returns the whitespace byte after the field when the field is in a
-// common shape, ends before end and passes its spec, and null otherwise (it
+// common shape, ends before end and passes its format spec, and null otherwise (it
 // fails, or reaches end, or only a continued scan can tell).
 [[gnu::always_inline]] inline const unsigned char *
 skip_field_passes(const field_spec *, const unsigned char *from, const unsigned char *end) {
