@@ -103,14 +103,15 @@ static void BM_read_char_unread_char(benchmark::State &state) {
 BENCHMARK(BM_read_char_unread_char);
 
 // Whole runs on the path given as the argument (fieldprobe_path): best,
-// exact, words, portable, sse2, avx2.
+// exact, words, portable, sse2, avx2, avx512.
 static void BM_fieldprobe_run(benchmark::State &state) {
   const fieldprobe_path path = (fieldprobe_path)state.range(0);
   if (!fieldprobe_has_path(path)) {
     state.SkipWithError("this processor lacks the path");
     return;
   }
-  static const char *const names[] = {"best", "exact", "words", "portable", "sse2", "avx2"};
+  static const char *const names[] = {"best", "exact",   "words", "portable",
+                                      "sse2", "avx2", "avx512"};
   state.SetLabel(names[path]);
   fieldprobe_set_path(path);
   const int saved_in = dup(0), saved_out = dup(1);
@@ -131,4 +132,4 @@ static void BM_fieldprobe_run(benchmark::State &state) {
   close(saved_out);
   fieldprobe_set_path(fieldprobe_path_best);
 }
-BENCHMARK(BM_fieldprobe_run)->DenseRange(fieldprobe_path_best, fieldprobe_path_avx2);
+BENCHMARK(BM_fieldprobe_run)->DenseRange(fieldprobe_path_best, fieldprobe_path_avx512);

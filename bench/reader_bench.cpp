@@ -130,3 +130,8 @@ static void BM_line_loop_avx2(benchmark::State &state) {
   loop_bench(state, line_loop_run, line_path_avx2);
 }
 BENCHMARK(BM_line_loop_avx2);
+
+static void BM_line_loop_avx512(benchmark::State &state) {
+  loop_bench(state, line_loop_run, line_path_avx512);
+}
+BENCHMARK(BM_line_loop_avx512);

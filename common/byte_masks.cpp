@@ -1,7 +1,8 @@
-// byte_masks.cpp - the three paths of the byte classes. The vector paths compare
-// 16 or 32 bytes at a time and gather each comparison's top bits with movemask;
-// the AVX2 functions carry their own target attribute, so the rest of the program
-// stays on the baseline and runs on any x86-64 processor.
+// byte_masks.cpp - the four paths of the byte classes. SSE2 and AVX2 compare 16
+// or 32 bytes at a time and gather each comparison's top bits with movemask;
+// AVX-512BW compares 64 into a mask register. The AVX2 and AVX-512 functions
+// carry their own target attributes, so the rest of the program stays on the
+// baseline and runs on any x86-64 processor.
 #include "byte_masks.h"
 
 #if defined(__x86_64__)
@@ -174,6 +175,7 @@ static const byte_mask_ops sse2_ops = {"sse2", true, newlines_sse2, classify_sse
                                        classify_numbers_sse2};
 
 #define AVX2_FUNCTION __attribute__((target("avx2")))
+#define AVX512_FUNCTION __attribute__((target("avx512f,avx512bw")))
 
 // The top bits of the bytes of a comparison, 32 to a half.
 AVX2_FUNCTION static inline uint64_t avx2_bits(__m256i compared, int half) {
@@ -261,6 +263,79 @@ AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups
 static const byte_mask_ops avx2_ops = {"avx2", true, newlines_avx2, classify_avx2,
                                        classify_numbers_avx2};
 
+// The classes of number_class of 64 bytes, bit i for byte i.
+struct number_window {
+  uint64_t newline;
+  uint64_t space;
+  uint64_t digit;
+  uint64_t point;
+  uint64_t sign;
+  uint64_t exponent;
+};
+
+// Whether the processor has AVX-512BW, and the system keeps its registers.
+static bool has_avx512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+// The classes of the 64 bytes from bytes, from one load.
+AVX512_FUNCTION static inline number_window number_window_avx512(const char *bytes) {
+  const __m512i v = _mm512_loadu_si512(bytes);
+  number_window m;
+  m.newline = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+  // A digit is a byte whose distance above '0' is at most 9, unsigned; tab to
+  // carriage return are at most 4 above tab.
+  m.digit = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+  m.point = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('.'));
+  m.sign = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('+')) |
+           _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
+  // Only E and e become e when bit 5 is set.
+  m.exponent = _mm512_cmpeq_epi8_mask(_mm512_or_si512(v, _mm512_set1_epi8(0x20)),
+                                      _mm512_set1_epi8('e'));
+  m.space = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('\t')),
+                                   _mm512_set1_epi8(4)) |
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' '));
+  return m;
+}
+
+// AVX-512BW compares all 64 bytes of a group at once, into a mask register.
+AVX512_FUNCTION static void newlines_avx512(const char *bytes, size_t groups, uint64_t *masks) {
+  const __m512i newline = _mm512_set1_epi8('\n');
+  for (size_t g = 0; g < groups; g++)
+    masks[g] = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(bytes + 64 * g), newline);
+}
+
+AVX512_FUNCTION static void classify_avx512(const char *bytes, size_t groups,
+                                            byte_masks *masks) {
+  for (size_t g = 0; g < groups; g++) {
+    const __m512i v = _mm512_loadu_si512(bytes + 64 * g);
+    const number_window numbers = number_window_avx512(bytes + 64 * g);
+    byte_masks m;
+    m.newline = numbers.newline;
+    m.blank = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) |
+              _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\t'));
+    m.digit = numbers.digit;
+    m.point = numbers.point;
+    m.sign = numbers.sign;
+    m.exponent = numbers.exponent;
+    m.colon = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(':'));
+    m.nul = _mm512_testn_epi8_mask(v, v);
+    m.space = numbers.space;
+    masks[g] = m;
+  }
+}
+
+AVX512_FUNCTION static void classify_numbers_avx512(const char *bytes, size_t groups,
+                                                    uint64_t *masks, size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    const number_window m = number_window_avx512(bytes + 64 * g);
+    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
+  }
+}
+
+static const byte_mask_ops avx512_ops = {"avx512", true, newlines_avx512, classify_avx512,
+                                         classify_numbers_avx512};
+
 #endif  // __x86_64__
 
 const byte_mask_ops *byte_mask_ops_of(byte_mask_path path) {
@@ -272,6 +347,8 @@ const byte_mask_ops *byte_mask_ops_of(byte_mask_path path) {
     return &sse2_ops;
   case byte_mask_avx2:
     return __builtin_cpu_supports("avx2") ? &avx2_ops : nullptr;
+  case byte_mask_avx512:
+    return has_avx512() ? &avx512_ops : nullptr;
 #endif
   default:
     return nullptr;

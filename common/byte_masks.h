@@ -1,8 +1,8 @@
 // byte_masks.h - bytes sorted into bit masks, 64 bytes to a group: bit i of a mask
 // stands for byte i of its group. Three paths do the same work: a portable one in
-// plain C++ for every machine, SSE2 (the x86-64 baseline) and AVX2 (chosen at run
-// time where the processor has it). The filters decide their common lines from the
-// masks; every path gives the same masks for the same bytes.
+// plain C++ for every machine, SSE2 (the x86-64 baseline), and AVX2 and AVX-512BW
+// (chosen at run time where the processor has them). The filters decide their
+// common lines from the masks; every path gives the same masks for the same bytes.
 #ifndef COMMON_BYTE_MASKS_H
 #define COMMON_BYTE_MASKS_H
 
@@ -49,19 +49,26 @@ typedef void (*class_mask_function)(const char *bytes, size_t groups, byte_masks
 typedef void (*number_mask_function)(const char *bytes, size_t groups, uint64_t *masks,
                                      size_t stride);
 
-enum byte_mask_path { byte_mask_portable, byte_mask_sse2, byte_mask_avx2, byte_mask_paths };
+enum byte_mask_path {
+  byte_mask_portable,
+  byte_mask_sse2,
+  byte_mask_avx2,
+  byte_mask_avx512,
+  byte_mask_paths
+};
 
 // The functions of one path.
 struct byte_mask_ops {
-  const char *name;               // "portable", "sse2" or "avx2"
+  const char *name;               // "portable", "sse2", "avx2" or "avx512"
   bool wide;                      // whether the work is done on vector registers
   newline_mask_function newlines;
   class_mask_function classify;
   number_mask_function classify_numbers;
 };
 
-// The functions of path; null when this build or this processor lacks it (SSE2 and
-// AVX2 exist only on x86-64, AVX2 only where the processor has it).
+// The functions of path; null when this build or this processor lacks it (SSE2,
+// AVX2 and AVX-512 exist only on x86-64, AVX2 and AVX-512 only where the
+// processor has them; AVX-512 is the byte and word instructions, AVX-512BW).
 const byte_mask_ops *byte_mask_ops_of(byte_mask_path path);
 
 // The fastest path this processor has.

@@ -124,6 +124,8 @@ static const byte_mask_ops *path_ops(fieldprobe_path path) {
     return byte_mask_ops_of(byte_mask_sse2);
   case fieldprobe_path_avx2:
     return byte_mask_ops_of(byte_mask_avx2);
+  case fieldprobe_path_avx512:
+    return byte_mask_ops_of(byte_mask_avx512);
   default:
     return nullptr;
   }
@@ -161,6 +163,7 @@ static const int most_masked_fields = 32;
 // few comparisons. A field that the short test does not pass goes through the
 // full one (real_field_masked()), which alone may refuse it.
 enum masked_family : unsigned char {
+  masked_end,  // after the last field
   masked_skip,
   masked_integer,       // kinds U, N, u, n: tried as a sign or none and digits
                         // from a digit 1 to 9 on, then integer_field_masked()
@@ -179,10 +182,12 @@ struct masked_field {
   // integers, low is 1 for the kinds of values below 0, 0 for the others.
   uint32_t low;
   uint32_t width;
+  const field_rule *rule;  // for the full test
 };
 
 struct masked_plan {
-  masked_field fields[most_masked_fields];
+  int count;                                    // of the fields
+  masked_field fields[most_masked_fields + 1];  // up to masked_end
 };
 
 // The bounds of a requirement other than 0 (n > 0 exactly n, -n at least n).
@@ -196,7 +201,7 @@ static void plan_masked_fields(const field_rule *rules, int count, masked_plan *
   for (int i = 0; i < count; i++) {
     const field_spec *spec = &rules[i].spec;
     masked_field *field = &plan->fields[i];
-    *field = {masked_skip, 0, 0};
+    *field = {masked_skip, 0, 0, &rules[i]};
     if (rules[i].checker.masked == integer_field_masked) {
       field->family = spec->kind == kind_integer ? masked_any_integer : masked_integer;
       field->low = spec->kind == kind_negative || spec->kind == kind_nonpositive;
@@ -213,15 +218,27 @@ static void plan_masked_fields(const field_rule *rules, int count, masked_plan *
       }
     }
   }
+  plan->count = count;
+  plan->fields[count] = {masked_end, 0, 0, nullptr};
 }
 
 // The full test of the masks for the field at line[start] of rule, for the
 // fields that a short test of masked_lines_in() does not pass: out of its
-// loop, so that the loop keeps its values in registers.
+// loop, and given the masks by value, so that the loop keeps its values in
+// registers.
 [[gnu::noinline]] static bool field_masked_in_full(const field_rule *rule,
-                                                   const unsigned char *line,
-                                                   const line_masks *masks, int start, int end) {
-  return rule->checker.masked(&rule->spec, line, masks, start, end);
+                                                   const unsigned char *line, uint64_t digit,
+                                                   uint64_t point, uint64_t sign,
+                                                   uint64_t exponent, int start, int end) {
+  const line_masks classes = {digit, point, sign, exponent};
+  return rule->checker.masked(&rule->spec, line, &classes, start, end);
+}
+
+// Whether condition holds, telling the compiler that it usually does: the
+// short tests pass the common fields, and the full test's call is then the
+// rare path, around which the loop's registers are saved.
+[[gnu::always_inline]] static inline bool usually(bool condition) {
+  return __builtin_expect(condition, 1);
 }
 
 // Stores lines in *line and returns at: the way out of masked_lines_in().
@@ -242,9 +259,8 @@ lines_taken(const unsigned char *at, unsigned long lines, unsigned long *line) {
 // instructions of the AVX2 generation (shifts by a register, bit counts), with
 // bit_count set: the fields of a line are then counted at once.
 [[gnu::always_inline]] static inline const unsigned char *
-masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
-                const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
-                unsigned long *line, bool bit_count) {
+masked_lines_in(const masked_plan *plan, const unsigned char *from, const unsigned char *end,
+                const byte_mask_ops *ops, unsigned long *line, bool bit_count) {
   // masks[c][i] holds class c of group first + i of the 64-byte groups from
   // from, i below held.
   uint64_t masks[number_classes][most_groups];
@@ -297,16 +313,16 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
                                 mask_window(&masks[number_sign][index], shift),
                                 mask_window(&masks[number_exponent][index], shift)};
     // Each field in turn, from the lowest bits of starts and ends.
-    if (bit_count && __builtin_popcountll(starts) != count)  // a field missing or more
-      return lines_taken(at, lines, line);                  // than the formats: the line fails
-    for (int field = 0; field < count; field++) {
+    if (bit_count && __builtin_popcountll(starts) != plan->count)  // a field missing or
+      return lines_taken(at, lines, line);  // more than the formats: the line fails
+    for (const masked_field *plan_field = plan->fields; plan_field->family != masked_end;
+         plan_field++) {
       if (!bit_count && starts == 0)
         return lines_taken(at, lines, line);  // a field missing: the line fails
       const int start = __builtin_ctzll(starts);
       const int field_end = __builtin_ctzll(ends);
       starts &= starts - 1;
       ends &= ends - 1;
-      const masked_field *plan_field = &plan->fields[field];
       const masked_family family = plan_field->family;
       if (family == masked_skip)
         continue;
@@ -316,9 +332,10 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
         // A sign first or none, digits, one point, digits, as many after the
         // point as the precision needs (with them, a digit in the mantissa).
         const uint64_t point = others & classes.point;
-        if (point != 0 && (point & (point - 1)) == 0 && ((others ^ point) & ~leading_sign) == 0 &&
-            (uint32_t)(field_end - __builtin_ctzll(point) - 1) - plan_field->low <=
-                plan_field->width)
+        if (usually(point != 0 && (point & (point - 1)) == 0 &&
+                    ((others ^ point) & ~leading_sign) == 0 &&
+                    (uint32_t)(field_end - __builtin_ctzll(point) - 1) - plan_field->low <=
+                        plan_field->width))
           continue;
       } else if (family == masked_significant) {
         // A sign first or none, digits from a digit 1 to 9 on, one mark, a sign
@@ -327,25 +344,26 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
         const uint64_t mark_sign = classes.sign & (mark << 1);
         const int mantissa = start + (leading_sign != 0);
         const int at_mark = __builtin_ctzll(mark | ((uint64_t)1 << 63));
-        if (mark != 0 && (mark & (mark - 1)) == 0 &&
-            (others & ~(mark | mark_sign | leading_sign)) == 0 &&
-            field_end > at_mark + 1 + (mark_sign != 0) && at[mantissa] != '0' &&
-            (uint32_t)(at_mark - mantissa) - plan_field->low <= plan_field->width &&
-            at_mark > mantissa)
+        if (usually(mark != 0 && (mark & (mark - 1)) == 0 &&
+                    (others & ~(mark | mark_sign | leading_sign)) == 0 &&
+                    field_end > at_mark + 1 + (mark_sign != 0) && at[mantissa] != '0' &&
+                    (uint32_t)(at_mark - mantissa) - plan_field->low <= plan_field->width &&
+                    at_mark > mantissa))
           continue;
       } else if (family == masked_any_integer) {
         // Digits, and a sign only as the first byte, and at least one digit.
-        if ((others & ~leading_sign) == 0 && others != mask_span(start, field_end))
+        if (usually((others & ~leading_sign) == 0 && others != mask_span(start, field_end)))
           continue;
         return lines_taken(at, lines, line);
       } else if (family == masked_integer) {
         // Not 0: the sign alone tells the kinds apart.
         const int digits = start + (leading_sign != 0);
-        if ((others & ~leading_sign) == 0 && digits < field_end && at[digits] != '0' &&
-            (uint32_t)(at[start] == '-') == plan_field->low)
+        if (usually((others & ~leading_sign) == 0 && digits < field_end && at[digits] != '0' &&
+                    (uint32_t)(at[start] == '-') == plan_field->low))
           continue;
       }
-      if (!field_masked_in_full(&rules[field], at, &classes, start, field_end))
+      if (!field_masked_in_full(plan_field->rule, at, classes.digit, classes.point, classes.sign,
+                                classes.exponent, start, field_end))
         return lines_taken(at, lines, line);
     }
     if (!bit_count && starts != 0)
@@ -356,26 +374,23 @@ masked_lines_in(const field_rule *rules, int count, const masked_plan *plan,
   return lines_taken(at, lines, line);
 }
 
-static const unsigned char *masked_lines_baseline(const field_rule *rules, int count,
-                                                  const masked_plan *plan,
+static const unsigned char *masked_lines_baseline(const masked_plan *plan,
                                                   const unsigned char *from,
                                                   const unsigned char *end,
                                                   const byte_mask_ops *ops, unsigned long *line) {
-  return masked_lines_in(rules, count, plan, from, end, ops, line, false);
+  return masked_lines_in(plan, from, end, ops, line, false);
 }
 
 #if defined(__x86_64__)
 __attribute__((target("bmi,bmi2,popcnt"))) static const unsigned char *
-masked_lines_bits(const field_rule *rules, int count, const masked_plan *plan,
-                  const unsigned char *from, const unsigned char *end, const byte_mask_ops *ops,
-                  unsigned long *line) {
-  return masked_lines_in(rules, count, plan, from, end, ops, line, true);
+masked_lines_bits(const masked_plan *plan, const unsigned char *from, const unsigned char *end,
+                  const byte_mask_ops *ops, unsigned long *line) {
+  return masked_lines_in(plan, from, end, ops, line, true);
 }
 #endif
 
 // The function of masked_lines_in() for this processor.
-typedef const unsigned char *(*masked_lines_function)(const field_rule *rules, int count,
-                                                      const masked_plan *plan,
+typedef const unsigned char *(*masked_lines_function)(const masked_plan *plan,
                                                       const unsigned char *from,
                                                       const unsigned char *end,
                                                       const byte_mask_ops *ops,
@@ -385,7 +400,8 @@ static masked_lines_function masked_lines_for(const byte_mask_ops *ops) {
 #if defined(__x86_64__)
   // The clone with the bit instructions only beside the masks of AVX2, so that
   // the SSE2 path stays the baseline's.
-  if (ops == byte_mask_ops_of(byte_mask_avx2) && __builtin_cpu_supports("bmi2") &&
+  if ((ops == byte_mask_ops_of(byte_mask_avx2) || ops == byte_mask_ops_of(byte_mask_avx512)) &&
+      __builtin_cpu_supports("bmi2") &&
       __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi"))
     return masked_lines_bits;
 #endif
@@ -475,7 +491,7 @@ static void check_lines(const field_rule *rules, char *const *words, int count,
       const unsigned char *end = input_end();
       while (whole_lines) {
         if (ops)
-          next = masked_lines_pass(rules, count, &plan, next, end, ops, &line);
+          next = masked_lines_pass(&plan, next, end, ops, &line);
         const unsigned char *after = line_passes(rules, count, next, end);
         if (!after)
           break;

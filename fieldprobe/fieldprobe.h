@@ -19,6 +19,8 @@ enum fieldprobe_path {
   fieldprobe_path_portable,  // the masks of byte_mask_portable, then the word scans
   fieldprobe_path_sse2,      // the masks of byte_mask_sse2, then the word scans
   fieldprobe_path_avx2,      // the masks of byte_mask_avx2, then the word scans
+  fieldprobe_path_avx512,    // the masks of byte_mask_avx512, each line's in turn,
+                             // then the word scans
 };
 
 // Whether this build and processor have path (best, exact and words always).

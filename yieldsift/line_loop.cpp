@@ -57,6 +57,8 @@ static const byte_mask_ops *path_ops(line_loop_path path) {
     return byte_mask_ops_of(byte_mask_sse2);
   case line_path_avx2:
     return byte_mask_ops_of(byte_mask_avx2);
+  case line_path_avx512:
+    return byte_mask_ops_of(byte_mask_avx512);
   default:
     return nullptr;
   }

@@ -15,6 +15,7 @@ enum line_loop_path {
   line_path_portable,  // the masks of byte_mask_portable, lines found with memchr()
   line_path_sse2,      // the masks of byte_mask_sse2
   line_path_avx2,      // the masks of byte_mask_avx2
+  line_path_avx512,    // the masks of byte_mask_avx512
 };
 
 // What the command line decides for one run.

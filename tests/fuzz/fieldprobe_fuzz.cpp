@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   static const fieldprobe_path paths[] = {fieldprobe_path_best, fieldprobe_path_words,
                                           fieldprobe_path_portable, fieldprobe_path_sse2,
-                                          fieldprobe_path_avx2};
+                                          fieldprobe_path_avx2, fieldprobe_path_avx512};
   for (fieldprobe_path path : paths) {
     if (!fieldprobe_has_path(path))
       continue;

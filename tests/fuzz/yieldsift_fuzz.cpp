@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   captured expected = run(fgets_line_loop, input, false, settings);
   static const line_loop_path paths[] = {line_path_best, line_path_exact, line_path_portable,
-                                         line_path_sse2, line_path_avx2};
+                                         line_path_sse2, line_path_avx2, line_path_avx512};
   for (line_loop_path path : paths) {
     if (!line_loop_has_path(path))
       continue;

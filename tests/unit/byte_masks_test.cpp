@@ -34,7 +34,8 @@ class ByteMasks : public testing::TestWithParam<byte_mask_path> {};
 TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
   const byte_mask_ops *ops = byte_mask_ops_of(GetParam());
   if (!ops)
-    GTEST_SKIP() << "this build or processor lacks the path (AVX2 needs a processor that has it)";
+    GTEST_SKIP() << "this build or processor lacks the path (AVX2 and AVX-512BW need a processor "
+                    "that has them)";
   // Groups of every byte value at every position, then random groups weighted to
   // the classes' bytes and their neighbours (/ 0 9 : D F d f * , and 0x80 to 0xFF).
   enum { groups = 64 };
@@ -81,20 +82,25 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
 
 // The test's name for a path.
 static std::string mask_path_name(const testing::TestParamInfo<byte_mask_path> &param) {
-  static const char *const names[] = {"portable", "sse2", "avx2"};
+  static const char *const names[] = {"portable", "sse2", "avx2", "avx512"};
   return names[param.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ByteMasks,
-                         testing::Values(byte_mask_portable, byte_mask_sse2, byte_mask_avx2),
+                         testing::Values(byte_mask_portable, byte_mask_sse2, byte_mask_avx2,
+                                         byte_mask_avx512),
                          mask_path_name);
 
 TEST(ByteMasks, TheBestPathIsOneThisProcessorHas) {
   const byte_mask_ops *best = byte_mask_best();
   ASSERT_NE(best, nullptr);
 #if defined(__x86_64__)
-  // SSE2 is the baseline; AVX2 is chosen exactly when the processor has it.
-  EXPECT_STREQ(best->name, __builtin_cpu_supports("avx2") ? "avx2" : "sse2");
+  // SSE2 is the baseline; AVX-512BW, then AVX2, are chosen exactly when the
+  // processor has them.
+  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  EXPECT_STREQ(best->name, avx512                            ? "avx512"
+                           : __builtin_cpu_supports("avx2") ? "avx2"
+                                                            : "sse2");
   EXPECT_TRUE(best->wide);
 #else
   EXPECT_STREQ(best->name, "portable");

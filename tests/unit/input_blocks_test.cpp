@@ -218,8 +218,9 @@ TEST(InputBlocks, ValidTablesPassWholeAtEveryBlockSize) {
 // The paths through the common lines besides the byte-by-byte one, and their names.
 static const fieldprobe_path fast_paths[] = {fieldprobe_path_best, fieldprobe_path_words,
                                              fieldprobe_path_portable, fieldprobe_path_sse2,
-                                             fieldprobe_path_avx2};
-static const char *const path_names[] = {"best", "exact", "words", "portable", "sse2", "avx2"};
+                                             fieldprobe_path_avx2, fieldprobe_path_avx512};
+static const char *const path_names[] = {"best", "exact", "words", "portable",
+                                         "sse2", "avx2",  "avx512"};
 
 // Runs fieldprobe as run_fieldprobe() does, on path.
 static run_result run_on_path(const std::vector<std::string> &words, const std::string &input,
@@ -450,14 +451,23 @@ TEST(InputBlocks, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRun) {
   }
 }
 
-// The tests above pass over a path this build or processor lacks; this one
-// says so where ctest shows it.
+// The tests above pass over a path this build or processor lacks; these
+// say so where ctest shows it.
 TEST(InputBlocks, TheAvx2PathIsTestedWhereTheProcessorHasIt) {
   if (!fieldprobe_has_path(fieldprobe_path_avx2))
     GTEST_SKIP() << "this build or processor lacks AVX2: the avx2 path is not tested here";
   const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";
   const std::vector<std::string> words = {"d", "U", "f3", "S2", "*", "f2+"};
   EXPECT_EQ(run_on_path(words, table, input_block_capacity, fieldprobe_path_avx2),
+            run_on_path(words, table, input_block_capacity, fieldprobe_path_exact));
+}
+
+TEST(InputBlocks, TheAvx512PathIsTestedWhereTheProcessorHasIt) {
+  if (!fieldprobe_has_path(fieldprobe_path_avx512))
+    GTEST_SKIP() << "this build or processor lacks AVX-512BW: the avx512 path is not tested here";
+  const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";
+  const std::vector<std::string> words = {"d", "U", "f3", "S2", "*", "f2+"};
+  EXPECT_EQ(run_on_path(words, table, input_block_capacity, fieldprobe_path_avx512),
             run_on_path(words, table, input_block_capacity, fieldprobe_path_exact));
 }
 
@@ -469,9 +479,12 @@ TEST(InputBlocks, ThePathsAreThoseOfTheBuildAndProcessor) {
 #if defined(__x86_64__)
   EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_sse2));
   EXPECT_EQ(fieldprobe_has_path(fieldprobe_path_avx2), (bool)__builtin_cpu_supports("avx2"));
+  EXPECT_EQ(fieldprobe_has_path(fieldprobe_path_avx512),
+            __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
 #else
   EXPECT_FALSE(fieldprobe_has_path(fieldprobe_path_sse2));
   EXPECT_FALSE(fieldprobe_has_path(fieldprobe_path_avx2));
+  EXPECT_FALSE(fieldprobe_has_path(fieldprobe_path_avx512));
 #endif
 }
 

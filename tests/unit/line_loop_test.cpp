@@ -109,7 +109,7 @@ static std::string random_input(std::mt19937 &random) {
   return input;
 }
 
-static const char *const path_names[] = {"best", "exact", "portable", "sse2", "avx2"};
+static const char *const path_names[] = {"best", "exact", "portable", "sse2", "avx2", "avx512"};
 
 // Each path of the line loop, held to the fgets() loop.
 class LineLoopPaths : public testing::TestWithParam<line_loop_path> {};
@@ -117,7 +117,7 @@ class LineLoopPaths : public testing::TestWithParam<line_loop_path> {};
 TEST_P(LineLoopPaths, FollowsTheFgetsLoopAtEveryLineAndBlockSize) {
   if (!line_loop_has_path(GetParam()))
     GTEST_SKIP() << "this build or processor lacks the path " << path_names[GetParam()]
-                 << " (AVX2 needs a processor that has it)";
+                 << " (AVX2 and AVX-512 need a processor that has them)";
   static const size_t line_sizes[] = {2, 3, 4, 5, 8, 17, 100, 4096};
   static const size_t block_sizes[] = {1, 2, 3, 7, 64, 0};
   std::mt19937 random(20261220);
@@ -149,7 +149,7 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopAtEveryLineAndBlockSize) {
 TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnALogOfManyBlocks) {
   if (!line_loop_has_path(GetParam()))
     GTEST_SKIP() << "this build or processor lacks the path " << path_names[GetParam()]
-                 << " (AVX2 needs a processor that has it)";
+                 << " (AVX2 and AVX-512 need a processor that has them)";
   // A log like the benchmark's, a few default blocks long, with a damaged line
   // now and then: lines cross the blocks' ends and the exact loop takes over and
   // hands back again and again.
@@ -193,7 +193,7 @@ static std::string loop_path_name(const testing::TestParamInfo<line_loop_path> &
 
 INSTANTIATE_TEST_SUITE_P(Paths, LineLoopPaths,
                          testing::Values(line_path_best, line_path_exact, line_path_portable,
-                                         line_path_sse2, line_path_avx2),
+                                         line_path_sse2, line_path_avx2, line_path_avx512),
                          loop_path_name);
 
 TEST(LineLoop, ReportsAFailedReadAsTheFgetsLoopDoes) {

@@ -114,7 +114,8 @@ class OutputMasks : public testing::TestWithParam<byte_mask_path> {};
 TEST_P(OutputMasks, DecidedLinesWriteWhatExtractOutputValuesWrites) {
   const byte_mask_ops *ops = byte_mask_ops_of(GetParam());
   if (!ops)
-    GTEST_SKIP() << "this build or processor lacks the path (AVX2 needs a processor that has it)";
+    GTEST_SKIP() << "this build or processor lacks the path (AVX2 and AVX-512BW need a processor "
+                    "that has them)";
   // Lines of number shapes, damaged ones, colon words, quoting characters, NUL,
   // CR and 0xFF bytes, long words and runs of blanks across the groups.
   static const char *const words[] = {
@@ -157,10 +158,11 @@ TEST_P(OutputMasks, DecidedLinesWriteWhatExtractOutputValuesWrites) {
 
 // The test's name for a path.
 static std::string mask_path_name(const testing::TestParamInfo<byte_mask_path> &param) {
-  static const char *const names[] = {"portable", "sse2", "avx2"};
+  static const char *const names[] = {"portable", "sse2", "avx2", "avx512"};
   return names[param.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OutputMasks,
-                         testing::Values(byte_mask_portable, byte_mask_sse2, byte_mask_avx2),
+                         testing::Values(byte_mask_portable, byte_mask_sse2, byte_mask_avx2,
+                                         byte_mask_avx512),
                          mask_path_name);
