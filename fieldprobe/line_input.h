@@ -31,7 +31,7 @@
 extern vector line_record;
 
 // The size of the input block, and the largest size input_set_block_size() takes.
-inline constexpr size_t input_block_capacity = 65536;
+inline constexpr size_t input_block_capacity = 262144;
 
 // The bytes the block holds beyond input_block_capacity, for the reads past
 // the end of the data that input_end() describes.
