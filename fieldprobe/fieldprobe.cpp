@@ -250,8 +250,9 @@ lines_taken(const unsigned char *at, unsigned long lines, unsigned long *line) {
 
 // Checks the whole lines from from on that lie before end from the byte masks
 // of ops: lines that the window of mask_window() holds (57 bytes at least)
-// whose fields are in their common shapes and pass. Returns the first line it does not take (from when it takes none)
-// and adds the lines it takes to *line. The masks are made as the lines need
+// whose fields are in their common shapes and pass the fields of plan.
+// Returns the first line it does not take (from when it takes none) and adds
+// the lines it takes to *line. The masks are made as the lines need
 // them, a few groups at first and more as lines pass, from the bytes of the
 // block, which lie 128 bytes beyond end at least. Reads nothing and records
 // nothing.
@@ -398,8 +399,8 @@ typedef const unsigned char *(*masked_lines_function)(const masked_plan *plan,
 
 static masked_lines_function masked_lines_for(const byte_mask_ops *ops) {
 #if defined(__x86_64__)
-  // The clone with the bit instructions only beside the masks of AVX2, so that
-  // the SSE2 path stays the baseline's.
+  // The clone with the bit instructions only beside the masks of AVX2 and
+  // AVX-512, so that the SSE2 path stays the baseline's.
   if ((ops == byte_mask_ops_of(byte_mask_avx2) || ops == byte_mask_ops_of(byte_mask_avx512)) &&
       __builtin_cpu_supports("bmi2") &&
       __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi"))
