@@ -453,22 +453,22 @@ TEST(InputBlocks, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRun) {
 
 // The tests above pass over a path this build or processor lacks; these
 // say so where ctest shows it.
-TEST(InputBlocks, TheAvx2PathIsTestedWhereTheProcessorHasIt) {
-  if (!fieldprobe_has_path(fieldprobe_path_avx2))
-    GTEST_SKIP() << "this build or processor lacks AVX2: the avx2 path is not tested here";
+static void expect_table_on_path(fieldprobe_path path, const char *lacking) {
+  if (!fieldprobe_has_path(path))
+    GTEST_SKIP() << "this build or processor lacks " << lacking << ": the " << path_names[path]
+                 << " path is not tested here";
   const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";
   const std::vector<std::string> words = {"d", "U", "f3", "S2", "*", "f2+"};
-  EXPECT_EQ(run_on_path(words, table, input_block_capacity, fieldprobe_path_avx2),
+  EXPECT_EQ(run_on_path(words, table, input_block_capacity, path),
             run_on_path(words, table, input_block_capacity, fieldprobe_path_exact));
 }
 
+TEST(InputBlocks, TheAvx2PathIsTestedWhereTheProcessorHasIt) {
+  expect_table_on_path(fieldprobe_path_avx2, "AVX2");
+}
+
 TEST(InputBlocks, TheAvx512PathIsTestedWhereTheProcessorHasIt) {
-  if (!fieldprobe_has_path(fieldprobe_path_avx512))
-    GTEST_SKIP() << "this build or processor lacks AVX-512BW: the avx512 path is not tested here";
-  const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";
-  const std::vector<std::string> words = {"d", "U", "f3", "S2", "*", "f2+"};
-  EXPECT_EQ(run_on_path(words, table, input_block_capacity, fieldprobe_path_avx512),
-            run_on_path(words, table, input_block_capacity, fieldprobe_path_exact));
+  expect_table_on_path(fieldprobe_path_avx512, "AVX-512BW");
 }
 
 TEST(InputBlocks, ThePathsAreThoseOfTheBuildAndProcessor) {
