@@ -61,16 +61,35 @@ static void classify_portable(const char *bytes, size_t groups, byte_masks *mask
   }
 }
 
+// The classes of number_class of one group, bit i for byte i.
+struct number_window {
+  uint64_t newline;
+  uint64_t space;
+  uint64_t digit;
+  uint64_t point;
+  uint64_t sign;
+  uint64_t exponent;
+};
+
 // Stores the classes of number_class of group g in the rows of masks.
-static inline void store_numbers(uint64_t *masks, size_t stride, size_t g, uint64_t newline,
-                                 uint64_t space, uint64_t digit, uint64_t point, uint64_t sign,
-                                 uint64_t exponent) {
-  masks[number_newline * stride + g] = newline;
-  masks[number_space * stride + g] = space;
-  masks[number_digit * stride + g] = digit;
-  masks[number_point * stride + g] = point;
-  masks[number_sign * stride + g] = sign;
-  masks[number_exponent * stride + g] = exponent;
+static inline void store_numbers(uint64_t *masks, size_t stride, size_t g,
+                                 const number_window &m) {
+  masks[number_newline * stride + g] = m.newline;
+  masks[number_space * stride + g] = m.space;
+  masks[number_digit * stride + g] = m.digit;
+  masks[number_point * stride + g] = m.point;
+  masks[number_sign * stride + g] = m.sign;
+  masks[number_exponent * stride + g] = m.exponent;
+}
+
+// Copies the classes of number_class into the full classes *m.
+static inline void put_numbers(byte_masks *m, const number_window &n) {
+  m->newline = n.newline;
+  m->space = n.space;
+  m->digit = n.digit;
+  m->point = n.point;
+  m->sign = n.sign;
+  m->exponent = n.exponent;
 }
 
 static void classify_numbers_portable(const char *bytes, size_t groups, uint64_t *masks,
@@ -78,7 +97,7 @@ static void classify_numbers_portable(const char *bytes, size_t groups, uint64_t
   for (size_t g = 0; g < groups; g++) {
     byte_masks m;
     classify_portable(bytes + 64 * g, 1, &m);
-    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
+    store_numbers(masks, stride, g, {m.newline, m.space, m.digit, m.point, m.sign, m.exponent});
   }
 }
 
@@ -107,37 +126,45 @@ static void newlines_sse2(const char *bytes, size_t groups, uint64_t *masks) {
   }
 }
 
+// Adds the classes of number_class of the 16 bytes v, chunk chunk of a group,
+// to *m.
+static inline void add_numbers_sse2(__m128i v, int chunk, number_window *m) {
+  m->newline |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), chunk);
+  // A digit is a byte whose distance above '0' is at most 9, unsigned.
+  __m128i above = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  m->digit |= sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above), chunk);
+  m->point |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), chunk);
+  m->sign |= sse2_bits(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))),
+      chunk);
+  // Only E and e become e when bit 5 is set.
+  m->exponent |=
+      sse2_bits(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')), chunk);
+  // Tab to carriage return: at most 4 above tab, unsigned.
+  __m128i above_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+  m->space |= sse2_bits(
+      _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(above_tab, _mm_set1_epi8(4)), above_tab),
+                   _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+      chunk);
+}
+
 static void classify_sse2(const char *bytes, size_t groups, byte_masks *masks) {
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
     byte_masks m = {};
+    number_window numbers = {};
     // Unrolled, so that the shifts are constants.
 #pragma GCC unroll 4
     for (int c = 0; c < 4; c++) {
       __m128i v = _mm_loadu_si128((const __m128i *)(group + 16 * c));
-      m.newline |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), c);
+      add_numbers_sse2(v, c, &numbers);
       m.blank |= sse2_bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
                                         _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
                            c);
-      // A digit is a byte whose distance above '0' is at most 9, unsigned.
-      __m128i above = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-      m.digit |= sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above), c);
-      m.point |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), c);
-      m.sign |= sse2_bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))),
-                          c);
-      // Only E and e become e when bit 5 is set.
-      m.exponent |=
-          sse2_bits(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')), c);
       m.colon |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')), c);
       m.nul |= sse2_bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()), c);
-      // Tab to carriage return: at most 4 above tab, unsigned.
-      __m128i above_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
-      m.space |= sse2_bits(
-          _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(above_tab, _mm_set1_epi8(4)), above_tab),
-                       _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
-          c);
     }
+    put_numbers(&m, numbers);
     masks[g] = m;
   }
 }
@@ -146,28 +173,11 @@ static void classify_numbers_sse2(const char *bytes, size_t groups, uint64_t *ma
                                   size_t stride) {
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
-    struct {
-      uint64_t newline, space, digit, point, sign, exponent;
-    } m = {};
+    number_window numbers = {};
 #pragma GCC unroll 4
-    for (int c = 0; c < 4; c++) {
-      __m128i v = _mm_loadu_si128((const __m128i *)(group + 16 * c));
-      m.newline |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), c);
-      __m128i above = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-      m.digit |= sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above), c);
-      m.point |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), c);
-      m.sign |= sse2_bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))),
-                          c);
-      m.exponent |=
-          sse2_bits(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')), c);
-      __m128i above_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
-      m.space |= sse2_bits(
-          _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(above_tab, _mm_set1_epi8(4)), above_tab),
-                       _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
-          c);
-    }
-    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
+    for (int c = 0; c < 4; c++)
+      add_numbers_sse2(_mm_loadu_si128((const __m128i *)(group + 16 * c)), c, &numbers);
+    store_numbers(masks, stride, g, numbers);
   }
 }
 
@@ -193,37 +203,45 @@ AVX2_FUNCTION static void newlines_avx2(const char *bytes, size_t groups, uint64
   }
 }
 
+// Adds the classes of number_class of the 32 bytes v, half half of a group,
+// to *m (the comparisons of add_numbers_sse2()).
+AVX2_FUNCTION static inline void add_numbers_avx2(__m256i v, int half, number_window *m) {
+  m->newline |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), half);
+  __m256i above = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+  m->digit |=
+      avx2_bits(_mm256_cmpeq_epi8(_mm256_min_epu8(above, _mm256_set1_epi8(9)), above), half);
+  m->point |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), half);
+  m->sign |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')),
+                                       _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'))),
+                       half);
+  m->exponent |= avx2_bits(
+      _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('e')),
+      half);
+  __m256i above_tab = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
+  m->space |= avx2_bits(
+      _mm256_or_si256(
+          _mm256_cmpeq_epi8(_mm256_min_epu8(above_tab, _mm256_set1_epi8(4)), above_tab),
+          _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))),
+      half);
+}
+
 AVX2_FUNCTION static void classify_avx2(const char *bytes, size_t groups, byte_masks *masks) {
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
     byte_masks m = {};
+    number_window numbers = {};
     // Unrolled, so that the shifts are constants.
 #pragma GCC unroll 2
     for (int h = 0; h < 2; h++) {
       __m256i v = _mm256_loadu_si256((const __m256i *)(group + 32 * h));
-      m.newline |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), h);
+      add_numbers_avx2(v, h, &numbers);
       m.blank |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')),
                                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t'))),
                            h);
-      __m256i above = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
-      m.digit |= avx2_bits(
-          _mm256_cmpeq_epi8(_mm256_min_epu8(above, _mm256_set1_epi8(9)), above), h);
-      m.point |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), h);
-      m.sign |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')),
-                                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'))),
-                          h);
-      m.exponent |= avx2_bits(
-          _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('e')),
-          h);
       m.colon |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(':')), h);
       m.nul |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), h);
-      __m256i above_tab = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
-      m.space |= avx2_bits(
-          _mm256_or_si256(
-              _mm256_cmpeq_epi8(_mm256_min_epu8(above_tab, _mm256_set1_epi8(4)), above_tab),
-              _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))),
-          h);
     }
+    put_numbers(&m, numbers);
     masks[g] = m;
   }
 }
@@ -232,64 +250,31 @@ AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups
                                                 uint64_t *masks, size_t stride) {
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
-    struct {
-      uint64_t newline, space, digit, point, sign, exponent;
-    } m = {};
+    number_window numbers = {};
 #pragma GCC unroll 2
-    for (int h = 0; h < 2; h++) {
-      __m256i v = _mm256_loadu_si256((const __m256i *)(group + 32 * h));
-      m.newline |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), h);
-      __m256i above = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
-      m.digit |= avx2_bits(
-          _mm256_cmpeq_epi8(_mm256_min_epu8(above, _mm256_set1_epi8(9)), above), h);
-      m.point |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), h);
-      m.sign |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')),
-                                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'))),
-                          h);
-      m.exponent |= avx2_bits(
-          _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('e')),
-          h);
-      __m256i above_tab = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
-      m.space |= avx2_bits(
-          _mm256_or_si256(
-              _mm256_cmpeq_epi8(_mm256_min_epu8(above_tab, _mm256_set1_epi8(4)), above_tab),
-              _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))),
-          h);
-    }
-    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
+    for (int h = 0; h < 2; h++)
+      add_numbers_avx2(_mm256_loadu_si256((const __m256i *)(group + 32 * h)), h, &numbers);
+    store_numbers(masks, stride, g, numbers);
   }
 }
 
 static const byte_mask_ops avx2_ops = {"avx2", true, newlines_avx2, classify_avx2,
                                        classify_numbers_avx2};
 
-// The classes of number_class of 64 bytes, bit i for byte i.
-struct number_window {
-  uint64_t newline;
-  uint64_t space;
-  uint64_t digit;
-  uint64_t point;
-  uint64_t sign;
-  uint64_t exponent;
-};
-
 // Whether the processor has AVX-512BW, and the system keeps its registers.
 static bool has_avx512() {
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
-// The classes of the 64 bytes from bytes, from one load.
-AVX512_FUNCTION static inline number_window number_window_avx512(const char *bytes) {
-  const __m512i v = _mm512_loadu_si512(bytes);
+// The classes of number_class of the 64 bytes v (the comparisons of
+// add_numbers_sse2(), each into a mask register at once).
+AVX512_FUNCTION static inline number_window numbers_avx512(__m512i v) {
   number_window m;
   m.newline = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
-  // A digit is a byte whose distance above '0' is at most 9, unsigned; tab to
-  // carriage return are at most 4 above tab.
   m.digit = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
   m.point = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('.'));
   m.sign = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('+')) |
            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
-  // Only E and e become e when bit 5 is set.
   m.exponent = _mm512_cmpeq_epi8_mask(_mm512_or_si512(v, _mm512_set1_epi8(0x20)),
                                       _mm512_set1_epi8('e'));
   m.space = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('\t')),
@@ -298,7 +283,6 @@ AVX512_FUNCTION static inline number_window number_window_avx512(const char *byt
   return m;
 }
 
-// AVX-512BW compares all 64 bytes of a group at once, into a mask register.
 AVX512_FUNCTION static void newlines_avx512(const char *bytes, size_t groups, uint64_t *masks) {
   const __m512i newline = _mm512_set1_epi8('\n');
   for (size_t g = 0; g < groups; g++)
@@ -309,28 +293,20 @@ AVX512_FUNCTION static void classify_avx512(const char *bytes, size_t groups,
                                             byte_masks *masks) {
   for (size_t g = 0; g < groups; g++) {
     const __m512i v = _mm512_loadu_si512(bytes + 64 * g);
-    const number_window numbers = number_window_avx512(bytes + 64 * g);
     byte_masks m;
-    m.newline = numbers.newline;
+    put_numbers(&m, numbers_avx512(v));
     m.blank = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) |
               _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\t'));
-    m.digit = numbers.digit;
-    m.point = numbers.point;
-    m.sign = numbers.sign;
-    m.exponent = numbers.exponent;
     m.colon = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(':'));
     m.nul = _mm512_testn_epi8_mask(v, v);
-    m.space = numbers.space;
     masks[g] = m;
   }
 }
 
 AVX512_FUNCTION static void classify_numbers_avx512(const char *bytes, size_t groups,
                                                     uint64_t *masks, size_t stride) {
-  for (size_t g = 0; g < groups; g++) {
-    const number_window m = number_window_avx512(bytes + 64 * g);
-    store_numbers(masks, stride, g, m.newline, m.space, m.digit, m.point, m.sign, m.exponent);
-  }
+  for (size_t g = 0; g < groups; g++)
+    store_numbers(masks, stride, g, numbers_avx512(_mm512_loadu_si512(bytes + 64 * g)));
 }
 
 static const byte_mask_ops avx512_ops = {"avx512", true, newlines_avx512, classify_avx512,
