@@ -1,9 +1,9 @@
 // checker_bench.cpp - microbenchmarks of the checker's input side on 16 MiB of a
 // six-column table held in a memory file (so no disk is timed): a locked
 // getc()/ungetc() loop over every byte, the same unlocked, the input layer's
-// read_char()/unread_char(), and whole runs of fieldprobe (its body,
-// fieldprobe_run()) with the table's format words on each of its paths,
-// output to /dev/null. The byte rate is the one to
+// read_char()/unread_char(), and whole runs of fieldprobe (its driver,
+// fieldprobe_run()) with the table's format words on each path of the masks
+// and on the exact path alone, output to /dev/null. The byte rate is the one to
 // compare.
 #include <fcntl.h>
 #include <stdio.h>
@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "byte_masks.h"
 #include "fieldprobe.h"
 #include "line_input.h"
 
@@ -82,7 +83,7 @@ BENCHMARK(BM_getc_unlocked_ungetc);
 static void BM_read_char_unread_char(benchmark::State &state) {
   FILE *out = fopen("/dev/null", "w");
   over_table(state, [out](FILE *in) {
-    input_start(out);
+    input_start(out, 0);
     unsigned long sum = 0;
     int c;
     for (unsigned long i = 0; (c = read_char(in)) != EOF; i++) {
@@ -102,34 +103,25 @@ static void BM_read_char_unread_char(benchmark::State &state) {
 }
 BENCHMARK(BM_read_char_unread_char);
 
-// Whole runs on the path given as the argument (fieldprobe_path): best,
-// exact, words, portable, sse2, avx2, avx512.
+// Whole runs with the masks of the path given as the argument
+// (byte_mask_path), or the exact path alone for byte_mask_paths.
 static void BM_fieldprobe_run(benchmark::State &state) {
-  const fieldprobe_path path = (fieldprobe_path)state.range(0);
-  if (!fieldprobe_has_path(path)) {
+  const int path = (int)state.range(0);
+  const byte_mask_ops *masks = path < byte_mask_paths ? byte_mask_ops_of((byte_mask_path)path)
+                                                      : nullptr;
+  if (path < byte_mask_paths && !masks) {
     state.SkipWithError("this processor lacks the path");
     return;
   }
-  static const char *const names[] = {"best", "exact",   "words", "portable",
-                                      "sse2", "avx2", "avx512"};
-  state.SetLabel(names[path]);
-  fieldprobe_set_path(path);
-  const int saved_in = dup(0), saved_out = dup(1);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  over_table(state, [](FILE *in) {
-    dup2(fileno(in), 0);
+  state.SetLabel(masks ? masks->name : "exact");
+  const fieldprobe_settings settings = {masks, 0};
+  FILE *out = fopen("/dev/null", "w");
+  over_table(state, [&](FILE *in) {
     char *argv[] = {(char *)"fieldprobe", (char *)"d",   (char *)"U",   (char *)"f3",
                     (char *)"S2",         (char *)"*",   (char *)"f2+", nullptr};
-    if (fieldprobe_run(7, argv) != 0)
+    if (fieldprobe_run(7, argv, in, out, &settings) != 0)
       abort();
   });
-  fflush(stdout);
-  dup2(saved_in, 0);
-  dup2(saved_out, 1);
-  close(null);
-  close(saved_in);
-  close(saved_out);
-  fieldprobe_set_path(fieldprobe_path_best);
+  fclose(out);
 }
-BENCHMARK(BM_fieldprobe_run)->DenseRange(fieldprobe_path_best, fieldprobe_path_avx512);
+BENCHMARK(BM_fieldprobe_run)->DenseRange(byte_mask_portable, byte_mask_paths);

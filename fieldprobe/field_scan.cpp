@@ -89,3 +89,19 @@ const unsigned char *real_scan_on(real_scan *scan, const unsigned char *from,
   return at;
 }
 
+
+bool integer_scan_whole(const unsigned char *from, const unsigned char *end, integer_scan *scan) {
+  *scan = {};
+  const unsigned char *at = from;
+  // A sign is taken only as the field's first byte.
+  if (*at == '+' || *at == '-') {
+    scan->negative = *at == '-';
+    at++;
+  }
+  return integer_scan_on(scan, at, end) == end;
+}
+
+bool real_scan_whole(const unsigned char *from, const unsigned char *end, real_scan *scan) {
+  *scan = real_scan_start;
+  return real_scan_on(scan, from, end) == end;
+}

@@ -1,7 +1,9 @@
 // field_scan.h - the scans of one field over a byte range, and the tests of
 // what they found: plain functions of the bytes and the format spec, which read no
 // stream, hand out no input and report nothing; they return an outcome, and
-// the caller (field_check.cpp, or the line loop's whole-line path) acts on it.
+// the caller (field_check.cpp, or the whole-line path of whole_lines.h) acts
+// on it. test_integer() and test_real() are the one test of what a scan
+// measured: every path calls them.
 // Two kinds of scan:
 // - the plain scans take a field in its common shapes that ends before end
 //   (scan_integer(), scan_real(), skip_scan()), and may read past end, up to
@@ -77,8 +79,8 @@ enum real_outcome {
   significance_differs,
 };
 
-// The scans below are defined here, inline, so that the line loop's whole-line
-// path compiles them into its loop.
+// The plain scans below are defined here, inline, so that the checks of
+// field_check.cpp compile them in.
 
 inline bool scan_is_digit(int c) {
   return (unsigned)(c - '0') <= 9;
@@ -214,7 +216,7 @@ scan_integer(const unsigned char *from, const unsigned char *end, integer_scan *
 
 // Tests the scan of an integer field against the kind of its format spec.
 [[gnu::always_inline]] inline integer_outcome test_integer(field_kind kind,
-                                                                         const integer_scan *scan) {
+                                                           const integer_scan *scan) {
   if (!scan->digit_seen)
     return no_digits;
   // -0 is not negative for u, and +0 not positive for n; U and N take neither.
@@ -293,8 +295,7 @@ scan_real(const unsigned char *from, const unsigned char *end, real_scan *scan) 
 // after the point once the value is written out in fixed notation (at most
 // the largest int64_t).
 [[gnu::always_inline]] inline real_outcome test_real(const field_spec *format,
-                                                            const real_scan *scan,
-                                                            int64_t *precision) {
+                                                     const real_scan *scan, int64_t *precision) {
   if (format->kind == kind_fixed) {
     if (!scan->point_seen || scan->exponent_seen)
       return not_fixed;
@@ -329,152 +330,9 @@ scan_real(const unsigned char *from, const unsigned char *end, real_scan *scan) 
   return real_passes;
 }
 
-
-
 // The end of the field of kind * at from: the first whitespace byte (a plain scan).
 [[gnu::always_inline]] inline const unsigned char *skip_scan(const unsigned char *from) {
   return from + scan_nonwhitespace_at(from);
-}
-
-// The whole-line path's checks of one field at from, one per family of kinds:
-// each returns the whitespace byte after the field when the field is in a
-// common shape, ends before end and passes its format spec, and null otherwise (it
-// fails, or reaches end, or only a continued scan can tell).
-[[gnu::always_inline]] inline const unsigned char *
-skip_field_passes(const field_spec *, const unsigned char *from, const unsigned char *end) {
-  const unsigned char *at = from + scan_nonwhitespace_at(from);
-  return at < end ? at : nullptr;
-}
-
-[[gnu::always_inline]] inline const unsigned char *
-integer_field_passes(const field_spec *spec, const unsigned char *from, const unsigned char *end) {
-  integer_scan scan = {};
-  const unsigned char *at = scan_integer(from, end, &scan);
-  if (!at || !is_whitespace(*at) || test_integer(spec->kind, &scan) != integer_passes)
-    return nullptr;
-  return at;
-}
-
-[[gnu::always_inline]] inline const unsigned char *
-real_field_passes(const field_spec *spec, const unsigned char *from, const unsigned char *end) {
-  real_scan scan = real_scan_start;
-  int64_t precision;
-  const unsigned char *at = scan_real(from, end, &scan);
-  if (!at || test_real(spec, &scan, &precision) != real_passes)
-    return nullptr;
-  return at;
-}
-
-// The whole-line path's checks of one field from the byte masks of its line
-// (byte_masks.h, shifted so that bit i stands for line[i]): the field is
-// line[start] to line[end - 1], ended by white space, start < end <= 63. Each
-// returns whether the field is in a common shape and passes its spec; a field
-// in another shape is left to the scans above, as one that fails is.
-struct line_masks {
-  uint64_t digit;
-  uint64_t point;
-  uint64_t sign;
-  uint64_t exponent;
-};
-
-// The bits of the bytes from start to end - 1.
-inline uint64_t mask_span(int start, int end) {
-  return ((uint64_t)1 << end) - ((uint64_t)1 << start);
-}
-
-[[gnu::always_inline]] inline bool skip_field_masked(const field_spec *, const unsigned char *,
-                                                     const line_masks *, int, int) {
-  return true;  // any bytes up to the white space
-}
-
-[[gnu::always_inline]] inline bool integer_field_masked(const field_spec *spec,
-                                                        const unsigned char *line,
-                                                        const line_masks *masks, int start,
-                                                        int end) {
-  const uint64_t field = mask_span(start, end);
-  const uint64_t first = (uint64_t)1 << start;
-  // Digits, and a sign only as the first byte, and at least one digit.
-  const uint64_t others = field & ~masks->digit;
-  if ((others & ~(masks->sign & first)) != 0 || others == field)
-    return false;
-  if (spec->kind == kind_integer)
-    return true;  // any sign and any digits
-  integer_scan scan;
-  scan.negative = line[start] == '-';
-  scan.digit_seen = true;
-  const int digits = start + (others != 0);
-  scan.nonzero = line[digits] != '0';
-  for (int at = digits + 1; !scan.nonzero && at < end; at++)
-    scan.nonzero = line[at] != '0';
-  return test_integer(spec->kind, &scan) == integer_passes;
-}
-
-// A real field in the shapes scan_real() takes with digits in its mantissa,
-// and in its exponent when it has one: an optional sign, digits, a point and
-// digits, an exponent mark with an optional sign and one to eight digits. The
-// tests are those of test_real(), on the counts it would find; a field
-// without digits in a part, a longer exponent, and every failure are left to
-// the scans.
-[[gnu::always_inline]] inline bool real_field_masked(const field_spec *spec,
-                                                     const unsigned char *line,
-                                                     const line_masks *masks, int start,
-                                                     int end) {
-  // The bytes that are not digits: at most one point and one mark, the point
-  // before the mark, a sign as the first byte and one after the mark, nothing
-  // else. (The classes do not overlap, so others is the sum of its parts.)
-  const uint64_t others = mask_span(start, end) & ~masks->digit;
-  const uint64_t point = others & masks->point;
-  const uint64_t mark = others & masks->exponent;
-  const uint64_t leading_sign = others & masks->sign & ((uint64_t)1 << start);
-  const uint64_t mark_sign = others & masks->sign & (mark << 1);
-  if ((others ^ point ^ mark ^ leading_sign ^ mark_sign) | (point & (point - 1)) |
-      (mark & (mark - 1)))
-    return false;
-  if (mark ? point > mark || spec->kind == kind_fixed || (spec->kind == kind_scientific && point)
-           : spec->kind == kind_scientific || (spec->kind == kind_fixed && !point))
-    return false;
-  // Every byte but those is a digit: the counts are distances (the baseline
-  // processor has no instruction to count bits).
-  const int mantissa = start + (leading_sign != 0);
-  const int at_point = point ? __builtin_ctzll(point) : -1;
-  const int at_mark = mark ? __builtin_ctzll(mark) : end;  // the mantissa's end
-  const int fraction_digits = point ? at_mark - at_point - 1 : 0;
-  const int mantissa_digits = (point ? at_point : at_mark) - mantissa + fraction_digits;
-  if (mantissa_digits == 0)
-    return false;
-  if (spec->precision != 0) {
-    int64_t places = fraction_digits;
-    if (mark) {
-      const int digits_from = at_mark + 1 + (mark_sign != 0);
-      const unsigned exponent_digits = (unsigned)(end - digits_from);
-      if (exponent_digits - 1 >= 8)
-        return false;
-      const int64_t exponent = scan_digits_value(line + digits_from, exponent_digits);
-      places = line[at_mark + 1] == '-' ? places + exponent : places - exponent;
-      if (places < 0)
-        places = 0;
-    }
-    if (!scan_meets(places, spec->precision))
-      return false;
-  } else if (mark && end == at_mark + 1 + (mark_sign != 0)) {
-    return false;  // no exponent digits
-  }
-  if (spec->significant_digits != 0) {
-    // Leading zeros, the point skipped, do not count as significant; a
-    // mantissa of zeros only has none to test.
-    int leading_zeros = 0;
-    const unsigned char *digit = line + mantissa;
-    for (; leading_zeros < mantissa_digits; leading_zeros++, digit++) {
-      if (*digit == '.')
-        digit++;
-      if (*digit != '0')
-        break;
-    }
-    if (leading_zeros < mantissa_digits &&
-        !scan_meets(mantissa_digits - leading_zeros, spec->significant_digits))
-      return false;
-  }
-  return true;
 }
 
 // Continues the scan of a field of kind * over from to end.
@@ -488,5 +346,12 @@ const unsigned char *integer_scan_on(integer_scan *scan, const unsigned char *fr
 // Continues the scan of a real field, in any shape, over from to end.
 const unsigned char *real_scan_on(real_scan *scan, const unsigned char *from,
                                   const unsigned char *end);
+
+// The continued scans of a whole field from to end, for the whole-line path
+// (a field its masks do not measure): fill *scan from its start and return
+// whether the scan takes every byte up to end, as it must for the field to
+// pass.
+bool integer_scan_whole(const unsigned char *from, const unsigned char *end, integer_scan *scan);
+bool real_scan_whole(const unsigned char *from, const unsigned char *end, real_scan *scan);
 
 #endif  // FIELDPROBE_FIELD_SCAN_H

@@ -24,7 +24,7 @@ static bool is_digit(char c) {
 
 void parse_spec(field_spec *spec, const char *word) {
   const size_t len = strlen(word);
-  *spec = field_spec{kind_real, 0, 0};
+  *spec = field_spec{kind_real, 0, 0, family_real};
 
   // The single-letter kinds stand alone, and only as the first byte.
   const char *single = len > 0 ? strchr(kind_letters + kind_skip, word[0]) : nullptr;
@@ -32,6 +32,7 @@ void parse_spec(field_spec *spec, const char *word) {
     if (len != 1)
       refuse("\nfieldprobe error: cannot require two different formats '%s'\n", word);
     spec->kind = (field_kind)(single - kind_letters);
+    spec->family = spec->kind == kind_skip ? family_skip : family_integer;
     return;
   }
 

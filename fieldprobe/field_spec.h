@@ -32,11 +32,20 @@ inline constexpr char kind_letters[] = "AFS*dUNun";
 // Turns a count into a lower bound ("at least").
 inline constexpr char at_least_mark = '+';
 
+// The three ways a field is checked, one per group of kinds: the paths switch
+// on it, never on the kind's value ranges.
+enum field_family : int32_t {
+  family_real = 0,     // kinds A, F, S: a number in fixed or scientific notation
+  family_skip = 1,     // kind *: not examined
+  family_integer = 2,  // kinds d, U, N, u, n: an optional sign and digits
+};
+
 // A requirement: 0 none, n > 0 exactly n, -n at least n (the count had a "+").
 struct field_spec {
   field_kind kind;
   int32_t significant_digits;  // set by s and S
   int32_t precision;           // set by f and F
+  field_family family;         // set with kind, by parse_spec()
 };
 
 // Fills spec from the NUL-terminated word. Returns only when the word is

@@ -25,7 +25,7 @@ vector line_record;
 // follow the data of every read, so that a scan's run of digits or of other
 // non-whitespace bytes always stops by the end of the data.
 static unsigned char block[input_block_capacity + input_block_margin];
-static size_t block_size = input_block_capacity;
+static size_t read_size = input_block_capacity;  // what a read asks for
 input_cursor input_position = {block, block};
 static const unsigned char *line_start = block;  // the current line's first byte in the block
 static const unsigned char *data_end = block;    // end of the bytes the last read gave
@@ -39,7 +39,8 @@ static FILE *copy_out = nullptr;  // given by input_start()
 // The most bytes line_record holds: the vector's slot limit for 1-byte elements.
 static const uint64_t line_record_limit = (uint64_t)1 << 30;
 
-void input_start(FILE *out) {
+void input_start(FILE *out, size_t bytes) {
+  read_size = bytes < 1 || bytes > input_block_capacity ? input_block_capacity : bytes;
   input_position.next = input_position.end = line_start = data_end = copy_start = block;
   memset(block, ' ', 8);
   copy_out = out;
@@ -54,24 +55,20 @@ void input_finish(void) {
   vector_free(&line_record);
 }
 
-void input_set_block_size(size_t bytes) {
-  block_size = bytes < 1 ? 1 : bytes > input_block_capacity ? input_block_capacity : bytes;
-}
-
-// Reads up to block_size bytes from in into the block. Returns their number, 0
-// at end of input (from then on without reading), or -1 with errno set.
-static ssize_t read_data(FILE *in) {
+// Reads up to size bytes from in into the block at to. Returns their number,
+// 0 at end of input (from then on without reading), or -1 with errno set.
+static ssize_t read_data(FILE *in, unsigned char *to, size_t size) {
   if (input_ended)
     return 0;
   ssize_t n;
   const int fd = fileno(in);
   if (fd < 0) {  // a stream without descriptor, such as a memory stream
-    n = (ssize_t)fread(block, 1, block_size, in);
+    n = (ssize_t)fread(to, 1, size, in);
     if (n == 0 && ferror(in))
       return -1;
   } else {
     do
-      n = read(fd, block, block_size);
+      n = read(fd, to, size);
     while (n < 0 && errno == EINTR);
     if (n < 0)
       return -1;
@@ -81,9 +78,9 @@ static ssize_t read_data(FILE *in) {
   return n;
 }
 
-// read_data(), and the eight blanks after the data.
+// read_data() into the block from its start, and the eight blanks after the data.
 static ssize_t read_block(FILE *in) {
-  ssize_t n = read_data(in);
+  ssize_t n = read_data(in, block, read_size);
   memset(block + (n > 0 ? n : 0), ' ', 8);
   return n;
 }
@@ -97,7 +94,8 @@ static void keep_line_part(void) {
 // Sets the cursor's end for the bytes from its next one to data_end, so that
 // the line never outgrows line_record_limit unseen.
 static void set_input_end(void) {
-  const uint64_t room = line_record_limit - vector_size(&line_record);
+  const uint64_t room = line_record_limit - vector_size(&line_record) -
+                        (uint64_t)(input_position.next - line_start);
   const uint64_t left = (uint64_t)(data_end - input_position.next);
   input_position.end = input_position.next + (left < room ? left : room);
 }
@@ -114,18 +112,20 @@ void flush_accepted_lines(void) {
     fflush(copy_out);
 }
 
-bool input_refill(FILE *in) {
-  copy_accepted_lines();
-  keep_line_part();
-  copy_start = line_start;
-  // Held back by the limit: the next byte overflows the record.
-  if (input_position.next != data_end) {
-    if (vector_size(&line_record) >= line_record_limit)
-      vector_push_back(&line_record, input_position.next);  // aborts
-    set_input_end();
-    return true;
-  }
-  const ssize_t n = read_block(in);
+// Moves the bytes of the open line, from line_start to data_end, to the
+// block's start, and reads on after them. Returns the bytes read: 0 at end of
+// input, and also, reading nothing, when the open line fills the block.
+static ssize_t read_on(FILE *in) {
+  const size_t open = (size_t)(data_end - line_start);
+  if (open >= input_block_capacity)
+    return 0;
+  const size_t next = (size_t)(input_position.next - line_start);
+  memmove(block, line_start, open);
+  line_start = copy_start = block;
+  input_position.next = block + next;
+  data_end = block + open;
+  const size_t room = input_block_capacity - open;
+  ssize_t n = read_data(in, block + open, read_size < room ? read_size : room);
   if (n < 0) {
     // Not an end of input: stopping here as if it were would pass unread lines.
     const int read_errno = errno;
@@ -134,10 +134,34 @@ bool input_refill(FILE *in) {
     perror("stdin");
     end_process(1);
   }
-  input_position.next = line_start = copy_start = block;
-  data_end = block + n;
+  data_end += n;
+  memset(block + open + n, ' ', 8);
   set_input_end();
-  return n > 0;
+  return n;
+}
+
+bool input_refill(FILE *in) {
+  copy_accepted_lines();
+  // Held back by the limit: the next byte overflows the record.
+  if (input_position.next != data_end) {
+    keep_line_part();
+    copy_start = line_start;
+    if (vector_size(&line_record) >= line_record_limit)
+      vector_push_back(&line_record, input_position.next);  // aborts
+    set_input_end();
+    return true;
+  }
+  // A line that fills the block goes on in line_record.
+  if ((size_t)(data_end - line_start) >= input_block_capacity) {
+    keep_line_part();
+    copy_start = line_start;
+  }
+  return read_on(in) > 0;
+}
+
+bool input_read_on(FILE *in) {
+  copy_accepted_lines();
+  return read_on(in) > 0;
 }
 
 void flush_line(void) {

@@ -3,10 +3,12 @@
 // lines and the error context.
 // Input is read in blocks into one module-wide input block; the current line
 // is the bytes of line_record followed by the bytes of the block from the
-// line's start up to the read position. Bytes are copied into line_record only
-// when the block must be refilled while a line is open, so an accepted line is
-// usually written straight from the block, and a failing one is shown from
-// both. A read that returns fewer bytes than a block is used as it is, so
+// line's start up to the read position. When the block is read on while a line
+// is open, the line's bytes move to the block's start and the read goes after
+// them, so that a line shorter than the block always lies whole in it (the
+// whole-line path of whole_lines.h takes it from there); only the bytes of a
+// line that fills the block are copied into line_record. An accepted line is
+// so written straight from the block, and a failing one is shown from both. A read that returns fewer bytes than a block is used as it is, so
 // fieldprobe works on an interactive pipe; end of input is final, as the
 // stream's end-of-file flag is.
 // The read position is one cursor, owned here: the bytes of the block not yet
@@ -30,7 +32,7 @@
 // The bytes of the current line that lay in earlier blocks; 1-byte elements.
 extern vector line_record;
 
-// The size of the input block, and the largest size input_set_block_size() takes.
+// The size of the input block, and the most bytes a read asks for.
 inline constexpr size_t input_block_capacity = 262144;
 
 // The bytes the block holds beyond input_block_capacity, for the reads past
@@ -45,27 +47,30 @@ struct input_cursor {
 };
 extern input_cursor input_position;
 
-// Starts reading, accepted lines to be copied to out: empties the block,
-// forgets an end of input seen before and sets line_record up empty,
-// releasing the storage a previous run left in it. Before the first read_char().
-void input_start(FILE *out);
+// Starts reading, accepted lines to be copied to out, each read asking for
+// read_size bytes (1 to input_block_capacity; 0 or more: input_block_capacity):
+// empties the block, forgets an end of input seen before and sets line_record
+// up empty, releasing the storage a previous run left in it. Before the first
+// read_char().
+void input_start(FILE *out, size_t read_size);
 
 // Releases line_record's storage and sets it up afresh (vector_free), after
 // the last line.
 void input_finish(void);
 
-// Sets the number of bytes each read asks for, clamped to 1 to
-// input_block_capacity (the default). For tests of lines that cross block
-// ends; takes effect at the next refill.
-void input_set_block_size(size_t bytes);
-
-// Called when the cursor has reached input_end(): moves the bytes of the open
-// line from the block to line_record, writes the accepted lines still in the
-// block, and reads the next block from in (read(2) on its descriptor, fread
-// when it has none). Returns false at end of input, the line staying open. A
-// read error writes "stdin: TEXT" (as perror does) on standard error and ends
-// the process with status 1.
+// Called when the cursor has reached input_end(): writes the accepted lines
+// still in the block, moves the bytes of the open line to the block's start
+// (to line_record when they fill the block), and reads on from in after them
+// (read(2) on its descriptor, fread when it has none). Returns false at end of
+// input, the line staying open. A read error writes "stdin: TEXT" (as perror
+// does) on standard error and ends the process with status 1.
 bool input_refill(FILE *in);
+
+// For the whole-line path, with the cursor at the start of a line whose end
+// the block does not hold: as input_refill(), but the bytes from the cursor to
+// input_end() stay unread, moved with the line to the block's start. Returns
+// false, reading nothing, when they fill the block, and at end of input.
+bool input_read_on(FILE *in);
 
 // The first byte not yet handed out.
 inline const unsigned char *input_next(void) {

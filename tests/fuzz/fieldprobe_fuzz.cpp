@@ -1,18 +1,19 @@
 // fieldprobe_fuzz.cpp - the checker's whole run on fuzz input: spec words and
-// the bytes of standard input, through the body fieldprobe_run(). Standard
-// input and output are memory files
-// on descriptors 0 and 1, standard error a memory stream, so that each run can
-// be held to what every run must keep:
+// the bytes of its input, through the driver fieldprobe_run(). Input, output
+// and standard error are memory streams, so that each run can be held to what
+// every run must keep:
 // - it ends with status 0 or 1; 0 writes nothing on standard error, 1 writes
 //   a message there;
 // - a run that passes copies its input whole; one that fails copies a run of
 //   whole lines from its start, and a refused command line copies nothing;
-// - every path through the common lines (the byte masks of each kind this
-//   build and processor have, the word scans) gives the same standard output,
-//   standard error and status as the byte-by-byte path alone.
-// Input layout: byte 0 chooses the block size of the reads (so that lines
-// cross block ends), byte 1 the number of spec words (0 to 7) and, with 0x08
-// set, that the input is a table made from the bytes (below); then each word:
+// - the whole-line path on the byte masks of each kind this build and
+//   processor have gives the same standard output, standard error and status
+//   as the byte-by-byte path alone.
+// Input layout: byte 0 chooses the block size of the reads (0 the default,
+// below 0xc0 1 to 63 bytes, so that lines cross block ends, else 256 to 319),
+// byte 1 the number of spec words (0 to 7), with 0x08 set that the input is a
+// table made from the bytes (below), and in its top three bits how many times
+// the words stand over (1 to 64: lines of many fields); then each word:
 // a byte below 0x80 picks a word of a list, a byte 0x80 + L takes the next
 // L & 15 bytes as the word. The rest is standard input, or in a table each
 // byte picks a piece of one: fields in their common shapes, separators and
@@ -21,15 +22,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "byte_masks.h"
 #include "fieldprobe.h"
 #include "fuzz_harness.h"
-#include "line_input.h"
 
 // Valid words of every kind, and a few that are refused.
 static const char *const listed_words[] = {
@@ -46,7 +45,10 @@ static const char *const table_pieces[] = {
     " ",     " ",    " ",     "\t",     "\n",    "\n",    "\r\n",  "  ",     "x",      ".",
     "-",     "e",    "+",     "E",      "..",    "--",    "\x00",  "\xff",    "\x0b",   "\x0c",
     "12345678901234567890", "0.00000000000000000000001", "1e123456789012", "9e-00000000007",
-    "1.00000000000000000000000000000000000000000000000000000000000000001"};
+    "1.00000000000000000000000000000000000000000000000000000000000000001",
+    "                                                            ",
+    "12345678901234567890123456789012345678901234567890123456789012345678",
+    "1.5 2.25 3.125 4.0625 -5.5 6.75 7.875 8.9375 9.0 10.5 11.25 12.125 13.0625 "};
 static const size_t piece_count = sizeof table_pieces / sizeof table_pieces[0];
 
 // The table the bytes pick (a piece of "\x00" is one NUL byte).
@@ -59,42 +61,6 @@ static std::string table_of(const uint8_t *data, size_t size) {
   return table;
 }
 
-// Memory files standing for the descriptors 0 and 1, set up once.
-static int input_file = -1;
-static int output_file = -1;
-
-static bool set_up_files() {
-  input_file = memfd_create("fieldprobe-fuzz-in", 0);
-  output_file = memfd_create("fieldprobe-fuzz-out", 0);
-  return input_file >= 0 && output_file >= 0 && dup2(input_file, 0) == 0 &&
-         dup2(output_file, 1) == 1;
-}
-
-// Puts bytes on standard input, read from their start, and empties standard output.
-static void reset_files(const std::string &bytes) {
-  if (ftruncate(0, 0) != 0 ||
-      pwrite(0, bytes.data(), bytes.size(), 0) != (ssize_t)bytes.size() ||
-      lseek(0, 0, SEEK_SET) != 0)
-    abort();
-  clearerr(stdin);
-  if (fflush(stdout) != 0 || ftruncate(1, 0) != 0 || fseek(stdout, 0, SEEK_SET) != 0)
-    abort();
-  clearerr(stdout);
-}
-
-// The bytes written on standard output by the last run.
-static std::string written_output() {
-  if (fflush(stdout) != 0)
-    abort();
-  const off_t length = lseek(1, 0, SEEK_END);
-  if (length < 0)
-    abort();
-  std::string bytes((size_t)length, '\0');
-  if (pread(1, bytes.data(), bytes.size(), 0) != (ssize_t)length)
-    abort();
-  return bytes;
-}
-
 // What one run gave.
 struct run_result {
   int status;
@@ -102,40 +68,52 @@ struct run_result {
   std::string messages;
 };
 
-// Runs fieldprobe with words on input, read in blocks of block_size bytes, on path.
+// The streams and settings of the run that run_once() makes.
+static FILE *run_in;
+static FILE *run_out;
+static fieldprobe_settings run_settings;
+
+static int run_body(int argc, char **argv) {
+  return fieldprobe_run(argc, argv, run_in, run_out, &run_settings);
+}
+
+// Runs fieldprobe with words on input, read in blocks of block_size bytes,
+// with masks (null: the exact path alone): memory streams for input, output
+// and standard error.
 static run_result run_once(const std::vector<std::string> &words, const std::string &input,
-                           size_t block_size, fieldprobe_path path) {
-  reset_files(input);
-  input_set_block_size(block_size);
-  fieldprobe_set_path(path);
+                           size_t block_size, const byte_mask_ops *masks) {
+  run_in = fmemopen((void *)input.data(), input.size(), "r");
+  char *out_bytes = nullptr;
+  size_t out_length = 0;
+  run_out = open_memstream(&out_bytes, &out_length);
   char *err_bytes = nullptr;
   size_t err_length = 0;
   FILE *err = open_memstream(&err_bytes, &err_length);
-  if (!err)
+  if (!run_in || !run_out || !err)
     abort();
+  run_settings = {masks, block_size};
   FILE *saved_stderr = stderr;
   stderr = err;
   run_result result;
-  result.status = fuzz_run_main(fieldprobe_run, words);
+  result.status = fuzz_run_main(run_body, words);
   stderr = saved_stderr;
   fclose(err);
+  fclose(run_out);
+  fclose(run_in);
   result.messages.assign(err_bytes, err_length);
+  result.output.assign(out_bytes, out_length);
   free(err_bytes);
-  result.output = written_output();
-  fieldprobe_set_path(fieldprobe_path_best);
-  input_set_block_size(input_block_capacity);
+  free(out_bytes);
   return result;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const bool ready = set_up_files();
-  if (!ready)
-    abort();
   if (size < 2)
     return 0;
-  const size_t block_size = data[0] == 0 ? input_block_capacity : data[0] & 0x3f;
+  const size_t block_size = data[0] == 0 ? 0 : data[0] < 0xc0 ? data[0] & 0x3f : 64 + data[0];
   const size_t word_count = data[1] & 7;
   const bool table = (data[1] & 8) != 0;
+  const size_t repeats = 1 + ((size_t)(data[1] >> 4) & 7) * 9;  // the words again, up to 64 times
   size_t at = 2;
   std::vector<std::string> words = {"fieldprobe"};
   for (size_t i = 0; i < word_count && at < size; i++) {
@@ -152,12 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       words.push_back(word);
     }
   }
+  if (words.size() > 1)
+    for (size_t r = 1, given = words.size(); r < repeats; r++)
+      words.insert(words.end(), words.begin() + 1, words.begin() + (ptrdiff_t)given);
   const std::string input =
       table ? table_of(data + at, size - at) : std::string((const char *)data + at, size - at);
   const bool help = words.size() > 1 && (words[1] == "-h" || words[1] == "--help");
 
   // The byte-by-byte path alone is the reference.
-  const run_result exact = run_once(words, input, block_size, fieldprobe_path_exact);
+  const run_result exact = run_once(words, input, block_size, nullptr);
   const int status = exact.status;
   const std::string &messages = exact.messages;
   const std::string &output = exact.output;
@@ -173,13 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       abort();  // a failure copies whole lines from the start, no more
   }
 
-  static const fieldprobe_path paths[] = {fieldprobe_path_best, fieldprobe_path_words,
-                                          fieldprobe_path_portable, fieldprobe_path_sse2,
-                                          fieldprobe_path_avx2, fieldprobe_path_avx512};
-  for (fieldprobe_path path : paths) {
-    if (!fieldprobe_has_path(path))
+  for (int path = 0; path < byte_mask_paths; path++) {
+    const byte_mask_ops *masks = byte_mask_ops_of((byte_mask_path)path);
+    if (!masks)
       continue;
-    const run_result fast = run_once(words, input, block_size, path);
+    const run_result fast = run_once(words, input, block_size, masks);
     if (fast.status != status || fast.output != output || fast.messages != messages)
       abort();  // a path that disagrees with the byte-by-byte one
   }

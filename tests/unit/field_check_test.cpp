@@ -27,7 +27,7 @@ static void start_line() {
   free(accepted_text);
   accepted_text = nullptr;
   accepted = open_memstream(&accepted_text, &accepted_size);
-  input_start(accepted);
+  input_start(accepted, 0);
 }
 
 // The bytes of the current line, as flush_line() and copy_accepted_lines()

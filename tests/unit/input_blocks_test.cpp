@@ -1,7 +1,7 @@
 // input_blocks_test.cpp - the input layer at small block sizes, where lines,
 // fields, push-backs and error contexts cross block ends, and whole runs of
-// fieldprobe in process (its body, fieldprobe_run()), standard input and
-// output on memory files.
+// fieldprobe in process (its driver, fieldprobe_run()) on memory streams and
+// pipes, on every path.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "byte_masks.h"
+#include "field_scan.h"
 #include "fieldprobe.h"
 #include "line_input.h"
 #include "run_in_process.h"
@@ -42,14 +44,13 @@ static int memory_file(const std::string &bytes) {
   return fd;
 }
 
-static std::string file_contents(int fd) {
-  std::string bytes;
-  char chunk[65536];
-  lseek(fd, 0, SEEK_SET);
-  ssize_t n;
-  while ((n = read(fd, chunk, sizeof chunk)) > 0)
-    bytes.append(chunk, (size_t)n);
-  return bytes;
+// The whole-line paths this build and processor have: one per path of the masks.
+static std::vector<const byte_mask_ops *> mask_paths() {
+  std::vector<const byte_mask_ops *> paths;
+  for (int path = 0; path < byte_mask_paths; path++)
+    if (const byte_mask_ops *masks = byte_mask_ops_of((byte_mask_path)path))
+      paths.push_back(masks);
+  return paths;
 }
 
 struct run_result {
@@ -67,39 +68,42 @@ static std::ostream &operator<<(std::ostream &os, const run_result &r) {
             << ", stderr " << testing::PrintToString(r.err);
 }
 
-// Runs fieldprobe with the spec words on input read in blocks of block bytes.
-static run_result run_fieldprobe(const std::vector<std::string> &words, const std::string &input,
-                                 size_t block) {
-  const int in = memory_file(input);
-  const int out = memory_file("");
-  const int err = memory_file("");
-  fflush(stdout);
-  fflush(stderr);
-  const int saved[3] = {dup(0), dup(1), dup(2)};
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(err, 2);
-  clearerr(stdin);
-  clearerr(stdout);
+// The streams and settings of the run that run_fieldprobe() makes.
+static FILE *run_in;
+static FILE *run_out;
+static fieldprobe_settings run_settings;
 
+static int run_body(int argc, char **argv) {
+  return fieldprobe_run(argc, argv, run_in, run_out, &run_settings);
+}
+
+// Runs fieldprobe with the spec words on input read in blocks of block bytes,
+// with the masks of masks (null: the exact path alone): input and output are
+// memory streams, and standard error is caught in another.
+static run_result run_fieldprobe(const std::vector<std::string> &words, const std::string &input,
+                                 size_t block, const byte_mask_ops *masks = byte_mask_best()) {
+  run_in = fmemopen((void *)input.data(), input.size(), "r");
+  char *out_bytes = nullptr;
+  size_t out_size = 0;
+  run_out = open_memstream(&out_bytes, &out_size);
+  char *err_bytes = nullptr;
+  size_t err_size = 0;
+  FILE *err = open_memstream(&err_bytes, &err_size);
+  if (!run_in || !run_out || !err)
+    abort();
+  FILE *saved_stderr = stderr;
+  stderr = err;
+  run_settings = {masks, block};
   std::vector<std::string> argv = words;
   argv.insert(argv.begin(), "fieldprobe");
-  input_set_block_size(block);
-  const int status = run_in_process(fieldprobe_run, argv);
-  input_set_block_size(input_block_capacity);
-  fflush(stdout);  // as exit() would
-  fflush(stderr);
-
-  for (int fd = 0; fd < 3; fd++) {
-    dup2(saved[fd], fd);
-    close(saved[fd]);
-  }
-  clearerr(stdin);
-  clearerr(stdout);
-  run_result result = {file_contents(out), file_contents(err), status};
-  close(in);
-  close(out);
-  close(err);
+  const int status = run_in_process(run_body, argv);
+  stderr = saved_stderr;
+  fclose(err);
+  fclose(run_out);  // flushed, as exit() would
+  fclose(run_in);
+  run_result result = {std::string(out_bytes, out_size), std::string(err_bytes, err_size), status};
+  free(out_bytes);
+  free(err_bytes);
   return result;
 }
 
@@ -215,22 +219,6 @@ TEST(InputBlocks, ValidTablesPassWholeAtEveryBlockSize) {
         << "in blocks of " << block;
 }
 
-// The paths through the common lines besides the byte-by-byte one, and their names.
-static const fieldprobe_path fast_paths[] = {fieldprobe_path_best, fieldprobe_path_words,
-                                             fieldprobe_path_portable, fieldprobe_path_sse2,
-                                             fieldprobe_path_avx2, fieldprobe_path_avx512};
-static const char *const path_names[] = {"best", "exact", "words", "portable",
-                                         "sse2", "avx2",  "avx512"};
-
-// Runs fieldprobe as run_fieldprobe() does, on path.
-static run_result run_on_path(const std::vector<std::string> &words, const std::string &input,
-                              size_t block, fieldprobe_path path) {
-  fieldprobe_set_path(path);
-  run_result result = run_fieldprobe(words, input, block);
-  fieldprobe_set_path(fieldprobe_path_best);
-  return result;
-}
-
 // A field that word's spec takes, in one of its common shapes, made from random.
 static std::string valid_field(const std::string &word, std::mt19937 &random) {
   auto digits = [&](int count, bool nonzero_first) {
@@ -327,9 +315,6 @@ TEST(InputBlocks, EveryPathGivesTheByteByByteRun) {
   // Tables of common field shapes with a few damaged fields, empty, blank and
   // CRLF lines, lines around 64 bytes long and longer: every path through the
   // common lines against the byte-by-byte path alone, at every block size.
-  for (fieldprobe_path path : fast_paths)
-    if (!fieldprobe_has_path(path))
-      printf("skipped: the %s path (this build or processor lacks it)\n", path_names[path]);
   const char *const spec_words[] = {"d", "U", "N", "u", "n", "*", "", "f3", "F2", "f2+", "S2", "s3"};
   std::mt19937 random(20261221);
   int failed_runs = 0;
@@ -363,16 +348,13 @@ TEST(InputBlocks, EveryPathGivesTheByteByByteRun) {
     }
     if (random() % 5 == 0)
       input.pop_back();  // no newline at the end
-    const run_result exact = run_on_path(words, input, input_block_capacity, fieldprobe_path_exact);
+    const run_result exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
     failed_runs += exact.status != 0;
-    for (fieldprobe_path path : fast_paths) {
-      if (!fieldprobe_has_path(path))
-        continue;
+    for (const byte_mask_ops *masks : mask_paths())
       for (size_t block : block_sizes)
-        ASSERT_EQ(run_on_path(words, input, block, path), exact)
-            << "path " << path_names[path] << ", input " << testing::PrintToString(input)
+        ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
+            << "path " << masks->name << ", input " << testing::PrintToString(input)
             << " in blocks of " << block;
-    }
   }
   // Both outcomes must occur for the comparison to be worth something.
   EXPECT_GT(failed_runs, rounds / 10);
@@ -400,15 +382,12 @@ TEST(InputBlocks, DamagedFieldsGiveTheByteByByteRunOnEveryPath) {
         input += text + (field + 1 < count ? " " : "\n");
       }
     }
-    const run_result exact = run_on_path(words, input, input_block_capacity, fieldprobe_path_exact);
+    const run_result exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
     failed_runs += exact.status != 0;
-    for (fieldprobe_path path : fast_paths) {
-      if (!fieldprobe_has_path(path))
-        continue;
-      ASSERT_EQ(run_on_path(words, input, input_block_capacity, path), exact)
-          << "path " << path_names[path] << ", words " << testing::PrintToString(words)
+    for (const byte_mask_ops *masks : mask_paths())
+      ASSERT_EQ(run_fieldprobe(words, input, input_block_capacity, masks), exact)
+          << "path " << masks->name << ", words " << testing::PrintToString(words)
           << ", input " << testing::PrintToString(input);
-    }
   }
   EXPECT_GT(failed_runs, rounds / 4);
   EXPECT_LT(failed_runs, rounds * 9 / 10);
@@ -438,54 +417,108 @@ TEST(InputBlocks, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRun) {
       const std::string inputs[] = {alone, between};
       for (int i = 0; i < 2; i++) {
         const run_result exact =
-            run_on_path(runs[i], inputs[i], input_block_capacity, fieldprobe_path_exact);
-        for (fieldprobe_path path : fast_paths) {
-          if (!fieldprobe_has_path(path))
-            continue;
-          ASSERT_EQ(run_on_path(runs[i], inputs[i], input_block_capacity, path), exact)
-              << "path " << path_names[path] << ", word " << word << ", input "
+            run_fieldprobe(runs[i], inputs[i], input_block_capacity, nullptr);
+        for (const byte_mask_ops *masks : mask_paths())
+          ASSERT_EQ(run_fieldprobe(runs[i], inputs[i], input_block_capacity, masks), exact)
+              << "path " << masks->name << ", word " << word << ", input "
               << testing::PrintToString(inputs[i]);
-        }
       }
     }
   }
 }
 
+TEST(InputBlocks, LinesAcrossWindowsAndBlockEndsGiveTheByteByByteRunAtEveryOffset) {
+  // A line of three fields after one of shift bytes, so that it starts at
+  // every offset of a 64-byte word, its fields around 57 and 64 bytes long
+  // and crossing words; passing and failing at the end of a long field.
+  const std::vector<std::string> words = {"*", "f3", "d"};
+  for (int shift = 0; shift < 130; shift++) {
+    const std::string first = std::string((size_t)shift + 1, 'a') + " 1.000 7\n";
+    const std::string digits((size_t)(shift % 70), '5');
+    const std::string passing = "b\t" + digits + "12.345 " + digits + "9\n";
+    const std::string inputs[] = {first + passing + first,
+                                  first + passing + "b 1.2345 " + digits + "9\n",
+                                  first + "b " + digits + ".345 " + digits + "x\n",
+                                  first + std::string((size_t)shift, ' ') + passing,
+                                  first + passing + "b 1.000"};
+    for (const std::string &input : inputs) {
+      const run_result exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
+      for (const byte_mask_ops *masks : mask_paths())
+        for (size_t block : block_sizes)
+          ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
+              << "path " << masks->name << ", input " << testing::PrintToString(input)
+              << " in blocks of " << block;
+    }
+  }
+}
+
+TEST(InputBlocks, LongLinesOfManyFieldsGiveTheByteByByteRunOnEveryPath) {
+  // Lines of up to 90 fields, with long runs of white space and fields longer
+  // than a 64-byte word, a few damaged: every path against the byte-by-byte
+  // one at every block size.
+  const char *const spec_words[] = {"d", "U", "u", "n", "*", "", "f3", "F2", "f2+", "S2", "s3"};
+  std::mt19937 random(20261222);
+  int failed_runs = 0;
+  const int rounds = 60;
+  for (int round = 0; round < rounds; round++) {
+    std::vector<std::string> words;
+    const int count = 1 + (int)(random() % 90);
+    for (int i = 0; i < count; i++)
+      words.push_back(spec_words[random() % (sizeof spec_words / sizeof spec_words[0])]);
+    std::string input;
+    for (int line = 1 + (int)(random() % 4); line > 0; line--) {
+      input += std::string(random() % 70, random() % 2 ? ' ' : '\t');
+      for (int field = 0; field < count; field++) {
+        std::string text = valid_field(words[field], random);
+        // A field longer than a word: more digits in front of an integer or
+        // a field skipped, which keep it valid.
+        if (random() % 8 == 0 && scan_is_digit(text[0]) &&
+            (words[field] == "d" || words[field] == "U" || words[field] == "u" ||
+             words[field] == "*"))
+          text = std::string(60 + random() % 40, '7') + text;
+        if (random() % 400 == 0)
+          text = damaged_field(text, random);
+        input += text;
+        input += field + 1 < count ? std::string(1 + (random() % 10 == 0 ? random() % 80 : 0), ' ')
+                                   : "\n";
+      }
+    }
+    const run_result exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
+    failed_runs += exact.status != 0;
+    for (const byte_mask_ops *masks : mask_paths())
+      for (size_t block : block_sizes)
+        ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
+            << "path " << masks->name << ", words " << testing::PrintToString(words)
+            << ", input " << testing::PrintToString(input) << " in blocks of " << block;
+  }
+  EXPECT_GT(failed_runs, rounds / 10);
+  EXPECT_LT(failed_runs, rounds * 9 / 10);
+}
+
 // The tests above pass over a path this build or processor lacks; these
 // say so where ctest shows it.
-static void expect_table_on_path(fieldprobe_path path, const char *lacking) {
-  if (!fieldprobe_has_path(path))
-    GTEST_SKIP() << "this build or processor lacks " << lacking << ": the " << path_names[path]
-                 << " path is not tested here";
+static void expect_table_on_path(byte_mask_path path, const char *lacking) {
+  const byte_mask_ops *masks = byte_mask_ops_of(path);
+  if (!masks)
+    GTEST_SKIP() << "this build or processor lacks " << lacking << ": its path is not tested here";
   const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";
   const std::vector<std::string> words = {"d", "U", "f3", "S2", "*", "f2+"};
-  EXPECT_EQ(run_on_path(words, table, input_block_capacity, path),
-            run_on_path(words, table, input_block_capacity, fieldprobe_path_exact));
+  EXPECT_EQ(run_fieldprobe(words, table, input_block_capacity, masks),
+            run_fieldprobe(words, table, input_block_capacity, nullptr));
 }
 
 TEST(InputBlocks, TheAvx2PathIsTestedWhereTheProcessorHasIt) {
-  expect_table_on_path(fieldprobe_path_avx2, "AVX2");
+  expect_table_on_path(byte_mask_avx2, "AVX2");
 }
 
 TEST(InputBlocks, TheAvx512PathIsTestedWhereTheProcessorHasIt) {
-  expect_table_on_path(fieldprobe_path_avx512, "AVX-512BW");
+  expect_table_on_path(byte_mask_avx512, "AVX-512BW");
 }
 
-TEST(InputBlocks, ThePathsAreThoseOfTheBuildAndProcessor) {
-  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_best));
-  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_exact));
-  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_words));
-  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_portable));
-#if defined(__x86_64__)
-  EXPECT_TRUE(fieldprobe_has_path(fieldprobe_path_sse2));
-  EXPECT_EQ(fieldprobe_has_path(fieldprobe_path_avx2), (bool)__builtin_cpu_supports("avx2"));
-  EXPECT_EQ(fieldprobe_has_path(fieldprobe_path_avx512),
-            __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
-#else
-  EXPECT_FALSE(fieldprobe_has_path(fieldprobe_path_sse2));
-  EXPECT_FALSE(fieldprobe_has_path(fieldprobe_path_avx2));
-  EXPECT_FALSE(fieldprobe_has_path(fieldprobe_path_avx512));
-#endif
+TEST(InputBlocks, TheProgramRunsOnTheFastestMasksAndTheDefaultBlock) {
+  const fieldprobe_settings settings = fieldprobe_default_settings();
+  EXPECT_EQ(settings.masks, byte_mask_best());
+  EXPECT_EQ(settings.block_size, 0u);
 }
 
 // The bytes, in order, and the line lengths that a getc loop with ungetc after
@@ -504,8 +537,7 @@ TEST(InputBlocks, ReadCharAgreesWithGetc) {
       char *written = nullptr;
       size_t written_size = 0;
       FILE *out = open_memstream(&written, &written_size);
-      input_start(out);
-      input_set_block_size(block);
+      input_start(out, block);
       unsigned long expected_column = 0;
       for (long i = 0;; i++) {
         int c = getc(oracle);
@@ -535,7 +567,6 @@ TEST(InputBlocks, ReadCharAgreesWithGetc) {
       EXPECT_EQ(read_char(in), EOF);  // the end stays the end
       fclose(in);
       fclose(oracle);
-      input_set_block_size(input_block_capacity);
     }
   }
 }
@@ -551,8 +582,7 @@ TEST(InputBlocks, ContextOfALongLineComesFromRecordBlockAndLaterReads) {
     for (size_t read : {1, 2, 7, 150, 299, 300, 301}) {
       const int fd = memory_file(text);
       FILE *in = fdopen(fd, "r");
-      input_start(stdout);  // accepts no line
-      input_set_block_size(block);
+      input_start(stdout, block);  // accepts no line
       for (size_t i = 0; i < read; i++)
         read_char(in);
       if (read > 1) {  // a push-back first, as a scan that stops does
@@ -573,7 +603,6 @@ TEST(InputBlocks, ContextOfALongLineComesFromRecordBlockAndLaterReads) {
         rest += (char)c;
       EXPECT_EQ(rest, "rest") << "block " << block << " read " << read;
       fclose(in);
-      input_set_block_size(input_block_capacity);
     }
   }
 }
@@ -587,10 +616,11 @@ static void check_open_pipe() {
   const char lines[] = "1\n2\nx\n";
   if (write(ends[1], lines, strlen(lines)) != (ssize_t)strlen(lines))
     abort();
-  dup2(ends[0], 0);
+  FILE *in = fdopen(ends[0], "r");
   alarm(10);  // a read that waits for more is killed by the alarm
   char *argv[] = {(char *)"fieldprobe", (char *)"d", nullptr};
-  fieldprobe_run(2, argv);
+  const fieldprobe_settings settings = fieldprobe_default_settings();
+  fieldprobe_run(2, argv, in, stdout, &settings);
 }
 
 TEST(InputBlocksDeathTest, AnOpenPipeIsCheckedAsItsBytesArrive) {
@@ -624,7 +654,8 @@ TEST(InputBlocks, AcceptedLinesReachATerminalBeforeTheNextRead) {
     freopen(nullptr, "w", stdout);  // line buffered again, as on a terminal
     alarm(20);
     char *argv[] = {(char *)"fieldprobe", (char *)"d", (char *)"f2", nullptr};
-    _exit(fieldprobe_run(3, argv));
+    const fieldprobe_settings settings = fieldprobe_default_settings();
+    _exit(fieldprobe_run(3, argv, stdin, stdout, &settings));
   }
   close(keyboard[0]);
   close(screen);

@@ -1,0 +1,118 @@
+// line_check.cpp - fieldprobe_check(): the exact line loop, and the whole-line
+// path at every line start.
+#include "line_check.h"
+
+#include <stdio.h>
+
+#include "ending.h"
+#include "field_check.h"
+#include "field_scan.h"
+#include "line_input.h"
+#include "whole_lines.h"
+
+// Ends the run after a failed write to out, with common's report.
+[[noreturn]] static void end_after_write_error(FILE *out) {
+  flush_output(out);
+  end_process(1);
+}
+
+// Takes the lines from the cursor on that the whole-line path accepts,
+// reading on while it leaves a line open, and leaves the cursor at the first
+// line it does not take (or at the end of input).
+static void take_whole_lines(const whole_lines_plan *plan, unsigned long *line, FILE *in,
+                             FILE *out) {
+  for (;;) {
+    whole_lines_stop stop;
+    input_take(whole_lines_take(plan, input_next(), input_end(), line, &stop));
+    flush_line();
+    if (ferror_unlocked(out))
+      end_after_write_error(out);
+    // An open line is read on whole, unless it fills the block or the input
+    // ends: the exact path then takes it.
+    if (stop == whole_lines_refused || !input_read_on(in))
+      return;
+  }
+}
+
+int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *words, int count,
+                     const fieldprobe_settings *settings) {
+  // Without the plan's memory, the exact path takes every line.
+  whole_lines_plan plan;
+  const bool whole_lines =
+      settings->masks && whole_lines_plan_make(&plan, specs, count, settings->masks);
+  input_start(out, settings->block_size);
+  unsigned long line = 1;
+  int field = 0;  // fields handled on this line: the index of the next one's spec
+  bool after_field = false;
+  for (;;) {
+    if (whole_lines && field == 0 && current_column() == 0)
+      take_whole_lines(&plan, &line, in, out);
+    if (!input_has_byte(in))
+      break;
+    const unsigned char *next = input_next();
+    const int c = *next;
+    if (c == '\n') {
+      input_take(next + 1);
+      if (current_column() != 1 && field != count)
+        fail_input(in, "\nfieldprobe error: field %d (%s) not found on line %lu\n", field + 1,
+                   words[field], line);
+      line++;
+      flush_line();
+      if (ferror_unlocked(out))
+        end_after_write_error(out);
+      field = 0;
+      after_field = false;
+    } else if (is_whitespace(c)) {
+      input_take(next + 1);
+      after_field = false;
+    } else {
+      // The messages give the column of the field's first byte, read.
+      input_take(next + 1);
+      // A byte after the last field is a surplus field before it is a glued one.
+      if (field == count)
+        fail_input(in, "\nfieldprobe error:%lu:%lu: unknown field encountered\n", line,
+                   current_column());
+      if (after_field) {
+        flush_accepted_lines();
+        fprintf(stderr,
+                "\nfieldprobe error:%lu:%lu: field %d (%s) is not delimitted by preceding space\n",
+                line, current_column(), field + 1, words[field]);
+        if (field > 0)
+          fprintf(
+              stderr,
+              "fieldprobe error:%lu:%lu: or the previous field %d (%s) is improperly formatted\n",
+              line, current_column(), field, words[field - 1]);
+        show_error_context(stderr, in);
+        end_process(1);
+      }
+      after_field = true;
+      unread_char(in);  // the field's check reads it again
+      const field_spec *spec = &specs[field];
+      switch (spec->family) {
+      case family_skip:
+        skip_field(spec, line, in);
+        break;
+      case family_integer:
+        check_integer_field(spec, line, in);
+        break;
+      case family_real:
+        check_real_field(spec, line, in);
+        break;
+      }
+      field++;
+    }
+  }
+  // The last line must be complete, unless none of it was read: the input
+  // ended after a newline, or was empty.
+  if (field != count && (field != 0 || current_column() != 0))
+    fail_input(in, "\nfieldprobe error:%lu:%lu: field %d (%s) not found on line\n", line,
+               current_column(), field + 1, words[field]);
+  flush_line();
+  copy_accepted_lines();
+  if (flush_output(out))
+    end_process(1);
+  input_finish();
+  if (whole_lines)
+    whole_lines_plan_free(&plan);
+  return 0;
+}

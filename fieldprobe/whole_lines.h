@@ -1,0 +1,77 @@
+// whole_lines.h - the whole-line path of fieldprobe: the lines of an input
+// block checked at once from the byte masks of byte_masks.h, made once per
+// block, and accepted together.
+// The rule of every fast path of the checker: it gives the bytes of the exact
+// path (line_check.h reading through line_input.h with field_check.h), the
+// same standard output, standard error and status, for every input read in
+// blocks of every size. So a fast path only ever accepts: a line it takes is
+// one the exact path passes, and every other line (one that fails, one it
+// cannot decide) is left to the exact path, which alone writes messages. The
+// other fast headers (field_masks.h, byte_masks.h) point here.
+// A line is taken when its newline lies in the block: lines of any length and
+// any number of fields, found from the masks of blanks and newlines across the
+// 64-byte words of the block; each field is measured from its masks
+// (field_masks.h), or by the byte scans of field_scan.h where its masks do not
+// tell, and decided by the one test of field_scan.h. A line whose end the
+// block does not hold is left open: the caller reads on (input_read_on()),
+// which moves it whole to the block's start, and takes it from there.
+// State: the masks of the block (scratch, made anew by each call) and the
+// memory of the plan's fields, module-wide in whole_lines.cpp.
+#ifndef FIELDPROBE_WHOLE_LINES_H
+#define FIELDPROBE_WHOLE_LINES_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "byte_masks.h"
+#include "field_spec.h"
+
+// How the whole-line path measures a field: its family and, for the real
+// ones, the counts its spec reads, so that each is measured only when read.
+enum field_measure : unsigned char {
+  measure_skip,
+  measure_any_integer,       // kind d: no test of zero
+  measure_integer,           // the other integer kinds
+  measure_real,              // no precision and no significant digits required
+  measure_real_places,       // a precision required: the exponent's value is read
+  measure_real_significant,  // significant digits required
+  measure_real_both,
+};
+
+// One field of the plan.
+struct whole_field {
+  field_measure measure;
+  const field_spec *spec;
+};
+
+// What the whole-line path needs of one run, made once before the first line.
+struct whole_lines_plan {
+  const byte_mask_ops *masks;  // the path of the masks
+  whole_field *fields;         // one per spec, count of them
+  int count;
+  bool bits;  // the walk compiled for the bit instructions of the AVX2 generation
+};
+
+// Makes *plan for the count specs (at least 1) and the masks' path masks.
+// Returns false when its memory cannot be had (the exact path then takes
+// every line); release a plan made with whole_lines_plan_free().
+bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int count,
+                           const byte_mask_ops *masks);
+void whole_lines_plan_free(whole_lines_plan *plan);
+
+// What whole_lines_take() stopped at.
+enum whole_lines_stop {
+  whole_lines_open,     // a line that goes on past end (or none: from reached end)
+  whole_lines_refused,  // a line it does not take: for the exact path
+};
+
+// Takes the whole lines from from on, up to end, that pass, and returns the
+// first one it does not take (from when it takes none); adds the lines taken
+// to *line and says in *stop why it stopped. Requires from to start a line,
+// and the input block's margin after end (line_input.h). Reads nothing and
+// records nothing.
+const unsigned char *whole_lines_take(const whole_lines_plan *plan, const unsigned char *from,
+                                      const unsigned char *end, unsigned long *line,
+                                      whole_lines_stop *stop);
+
+#endif  // FIELDPROBE_WHOLE_LINES_H
