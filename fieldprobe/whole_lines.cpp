@@ -292,6 +292,94 @@ lines_in(const whole_lines_plan *plan, const unsigned char *from, const unsigned
   return from + at;
 }
 
+// The end of the field of plan field at from, measured by the plain scans of
+// field_scan.h eight bytes at a time, when it ends by white space before end
+// and passes; null otherwise.
+[[gnu::always_inline]] static inline const unsigned char *
+word_field_end(const whole_field *field, const unsigned char *from, const unsigned char *end) {
+  const field_spec *spec = field->spec;
+  switch (field->measure) {
+  case measure_skip: {
+    const unsigned char *at = skip_scan(from);
+    return at < end ? at : nullptr;
+  }
+  case measure_any_integer:
+  case measure_integer: {
+    integer_scan scan = {};
+    const unsigned char *at = scan_integer(from, end, &scan);
+    if (!at || !is_whitespace(*at) || test_integer(spec->kind, &scan) != integer_passes)
+      return nullptr;
+    return at;
+  }
+  default: {
+    real_scan scan = real_scan_start;
+    int64_t precision;
+    const unsigned char *at = scan_real(from, end, &scan);
+    if (!at || test_real(spec, &scan, &precision) != real_passes)
+      return nullptr;
+    return at;
+  }
+  }
+}
+
+// The line at from on the word scans: the byte after its newline when it lies
+// wholly before end and passes, null otherwise (it fails, it goes on past end,
+// or a field is in a shape that only the exact path measures).
+static const unsigned char *line_on_words(const whole_lines_plan *plan, const unsigned char *from,
+                                          const unsigned char *end) {
+  const unsigned char *at = from;
+  while (at < end && *at != '\n' && is_whitespace(*at))
+    at++;
+  if (at >= end || *at == '\n')
+    return nullptr;  // a blank line, or the end of the block
+  for (int field = 0;;) {
+    at = word_field_end(&plan->fields[field], at, end);
+    field++;
+    if (!at)
+      return nullptr;
+    // The white space up to the next field or the newline.
+    while (*at != '\n') {
+      at++;
+      if (at >= end)
+        return nullptr;
+      if (!is_whitespace(*at)) {
+        if (field == plan->count)
+          return nullptr;  // a field more than the specs
+        break;
+      }
+    }
+    if (*at == '\n')
+      return field == plan->count ? at + 1 : nullptr;
+  }
+}
+
+// whole_lines_take() on the word scans, for the masks that are made a byte at
+// a time (they cost more than they save there).
+static const unsigned char *lines_on_words(const whole_lines_plan *plan,
+                                           const unsigned char *from, const unsigned char *end,
+                                           unsigned long *line, whole_lines_stop *stop) {
+  unsigned long lines = *line;
+  const unsigned char *at = from;
+  *stop = whole_lines_open;
+  while (at < end) {
+    if (*at == '\n') {  // an empty line
+      at++;
+      lines++;
+      continue;
+    }
+    const unsigned char *after = line_on_words(plan, at, end);
+    if (!after) {
+      if (memchr(at, '\n', (size_t)(end - at)))
+        *stop = whole_lines_refused;
+      break;
+    }
+    at = after;
+    lines++;
+  }
+  *line = lines;
+  return at;
+}
+
 static const unsigned char *lines_baseline(const whole_lines_plan *plan, const unsigned char *from,
                                            const unsigned char *end, unsigned long *line,
                                            whole_lines_stop *stop) {
@@ -309,6 +397,8 @@ lines_bits(const whole_lines_plan *plan, const unsigned char *from, const unsign
 const unsigned char *whole_lines_take(const whole_lines_plan *plan, const unsigned char *from,
                                       const unsigned char *end, unsigned long *line,
                                       whole_lines_stop *stop) {
+  if (!plan->masks->wide)
+    return lines_on_words(plan, from, end, line, stop);
   const size_t groups = (size_t)(end - from) / 64 + 2;
   plan->masks->classify_numbers((const char *)from, groups, &rows[0][0], row_words);
   if (plan->bits)
