@@ -180,7 +180,7 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit, uint64_t fl
 
 // Whether the line of bytes from at to its newline at newline (offsets from
 // from, at < newline) passes: one field per spec, each passing.
-[[gnu::noinline]] static bool long_line_passes(const whole_lines_plan *plan,
+[[gnu::always_inline]] static inline bool long_line_passes(const whole_lines_plan *plan,
                                                       const unsigned char *from, size_t at,
                                                       size_t newline) {
   int field = 0;
