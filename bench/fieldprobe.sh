@@ -1,10 +1,16 @@
 # bench/fieldprobe.sh - the checker against the awk validator a user would write
-# instead (one regular expression per column), on a six-column table. Run by
-# bench/run.
+# instead (one regular expression per column), on a six-column table, and
+# against its limit, cat, on the table and on the shapes of bench/peers/shapes.c
+# (rows of eight printf values, a trace of gsl-drawseq, lines of 40 and of 2
+# fields, lines over 4 KB, empty lines, lines of 2 to 4 bytes). Run by bench/run.
+# FIELDPROBE_PATHS="avx512 avx2 sse2 portable exact" times the cat workloads on
+# each path named, forced with build-bench/bench/fieldprobe_on, instead of the
+# program's own choice.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 bench_peer table peers/table.c
+bench_peer shapes peers/shapes.c
 bytes=300000000
 [ -n "${BENCH_QUICK:-}" ] && bytes=30000000
 table=$(bench_input table "$bytes")
@@ -25,8 +31,64 @@ awk_peer="mawk 'NF == 0 { print; next }
 bench_same "fieldprobe" "$fp $formats <$small" "$awk_peer <$small"
 bench_compare "fieldprobe $formats on a $((bytes / 1000000)) MB table vs mawk" 0.15 \
   "$fp $formats <$table >/dev/null" "$awk_peer <$table >/dev/null"
-# Against its limit: copying the table without looking at it. cat is bound by
-# the machine's memory speed, which moves over a day: read the ratio beside
-# cat's own time on the same line.
-bench_compare "fieldprobe $formats on a $((bytes / 1000000)) MB table vs cat" 4.0 \
-  "$fp $formats <$table >/dev/null" "cat <$table >/dev/null"
+
+# The inputs of the other shapes, made once, of about the table's size.
+shape_input() {
+  local path=$bench_cache/shapes-$1-$bytes.txt
+  [ -s "$path" ] || "$bench_peers/shapes" "$1" "$bytes" >"$path"
+  echo "$path"
+}
+trace=$bench_cache/trace-$bytes.txt
+[ -s "$trace" ] || "$bench_bin/gsl-drawseq" -N $((bytes / 15)) - e 4.5 1 >"$trace"
+repeat() { local i; for ((i = 0; i < $2; i++)); do printf '%s ' "$1"; done; }
+
+# Against its limit: copying the input without looking at it. cat is bound by
+# the machine's memory speed, which moves over a day: each line shows cat's
+# own median and the range of both over the rounds, measured alternately.
+checker_vs_cat() {
+  local name=$1 target=$2 command=$3 input=$4 i times_a=() times_b=()
+  if [ -n "$bench_against" ]; then
+    bench_against_earlier "$name" "$command <$input >/dev/null"
+    return
+  fi
+  local a="$command <$input >/dev/null" b="cat <$input >/dev/null"
+  cmp -s <(bash -c "$command <$input") "$input" || { echo "bench: $name: the input did not pass" >&2; return 1; }
+  bench_seconds "$b" >/dev/null
+  for ((i = 0; i < bench_rounds; i++)); do
+    times_a+=("$(bench_seconds "$a")")
+    times_b+=("$(bench_seconds "$b")")
+  done
+  printf '%s\n' "${times_a[@]}" | sort -g >"$bench_cache/a.times"
+  printf '%s\n' "${times_b[@]}" | sort -g >"$bench_cache/b.times"
+  awk -v n="$name" -v t="$target" -v ma="$(bench_median <"$bench_cache/a.times")" \
+    -v mb="$(bench_median <"$bench_cache/b.times")" \
+    -v ra="$(sed -n '1p;$p' "$bench_cache/a.times" | paste -sd-)" \
+    -v rb="$(sed -n '1p;$p' "$bench_cache/b.times" | paste -sd-)" 'BEGIN {
+    r = ma / mb
+    printf "%-58s %8.3fs %8.3fs %6.3f  target <= %s %s (%s, cat %s)\n", n, ma, mb, r, t,
+      (r <= t ? "met" : "MISSED"), ra, rb
+  }'
+}
+
+workloads() {  # PROGRAM LABEL
+  local p=$1 l=$2 mb=$((bytes / 1000000))
+  checker_vs_cat "fieldprobe$l $formats, $mb MB table vs cat" 3.0 "$p $formats" "$table"
+  checker_vs_cat "fieldprobe$l d f6 s7 s7 d f6 f6 s7, rows vs cat" 4.0 \
+    "$p d f6 s7 s7 d f6 f6 s7" "$(shape_input rows)"
+  checker_vs_cat "fieldprobe$l F14, gsl-drawseq e trace vs cat" 4.0 "$p F14" "$trace"
+  checker_vs_cat "fieldprobe$l 40 x f4, lines of 40 fields vs cat" 4.0 \
+    "$p $(repeat f4 40)" "$(shape_input wide)"
+  checker_vs_cat "fieldprobe$l d f3, lines of 2 fields vs cat" 4.0 "$p d f3" "$(shape_input pairs)"
+  checker_vs_cat "fieldprobe$l 400 x f3, lines of 4.4 KB vs cat" 4.0 \
+    "$p $(repeat f3 400)" "$(shape_input long)"
+  checker_vs_cat "fieldprobe$l d, empty lines vs cat" 25 "$p d" "$(shape_input empty)"
+  checker_vs_cat "fieldprobe$l U, lines of 2 to 4 bytes vs cat" 15 "$p U" "$(shape_input tiny)"
+}
+
+if [ -n "${FIELDPROBE_PATHS:-}" ]; then
+  for path in $FIELDPROBE_PATHS; do
+    workloads "$bench_root/build-bench/bench/fieldprobe_on $path" " ($path)"
+  done
+else
+  workloads "$fp" ""
+fi

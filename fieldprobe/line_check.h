@@ -18,7 +18,7 @@
 // the default block; the tests, the fuzz target and the benchmarks try each.
 struct fieldprobe_settings {
   const byte_mask_ops *masks;  // null: the exact path
-  size_t block_size;           // bytes asked of the input at a time; 0: default
+  size_t read_block_size;      // bytes asked of the input at a time; 0 for the default
 };
 
 // Checks in line by line against the count specs parsed from words (count at

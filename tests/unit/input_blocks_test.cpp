@@ -518,7 +518,7 @@ TEST(InputBlocks, TheAvx512PathIsTestedWhereTheProcessorHasIt) {
 TEST(InputBlocks, TheProgramRunsOnTheFastestMasksAndTheDefaultBlock) {
   const fieldprobe_settings settings = fieldprobe_default_settings();
   EXPECT_EQ(settings.masks, byte_mask_best());
-  EXPECT_EQ(settings.block_size, 0u);
+  EXPECT_EQ(settings.read_block_size, 0u);
 }
 
 // The bytes, in order, and the line lengths that a getc loop with ungetc after
