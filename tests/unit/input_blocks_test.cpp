@@ -406,7 +406,9 @@ TEST(InputBlocks, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRun) {
       "1..2", "1.2.3", "1.2+3", "1.23-", "+-1.234", "1.234e0", "12.3e-2", "1.5e3", "12e3",
       "12e-3", "+12E+3", "-05e3", "05e3", "0e1", "00e5", "012e4", "12e", "12e+", "e12",
       "1e5e5", "12.e3", "+-12e3", "12e3-", "12e+-3", "1.2e3", "123456789e1", "9e-00000000007",
-      "12e123456789012", "1.00000000000000000000000000000000000000001", "12", "-7", "0"};
+      "12e123456789012", "1.00000000000000000000000000000000000000001", "12", "-7", "0",
+      // Exponents of nine digits and more, whose value a precision needs.
+      "1.5e-000000002", "2.500e+000000000", "7e-00000000003", "15e-0000000000004"};
   for (const char *word : words) {
     for (const char *field : fields) {
       // After an empty line, so that the masks take the line, alone and
