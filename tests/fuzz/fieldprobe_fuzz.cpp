@@ -68,43 +68,20 @@ struct run_result {
   std::string messages;
 };
 
-// The streams and settings of the run that run_once() makes.
-static FILE *run_in;
-static FILE *run_out;
+// The settings of the run that run_once() makes.
 static fieldprobe_settings run_settings;
 
-static int run_body(int argc, char **argv) {
-  return fieldprobe_run(argc, argv, run_in, run_out, &run_settings);
+static int run_body(int argc, char **argv, FILE *in, FILE *out) {
+  return fieldprobe_run(argc, argv, in, out, &run_settings);
 }
 
 // Runs fieldprobe with words on input, read in blocks of block_size bytes,
-// with masks (null: the exact path alone): memory streams for input, output
-// and standard error.
+// with masks (null: the exact path alone), on memory streams.
 static run_result run_once(const std::vector<std::string> &words, const std::string &input,
                            size_t block_size, const byte_mask_ops *masks) {
-  run_in = fmemopen((void *)input.data(), input.size(), "r");
-  char *out_bytes = nullptr;
-  size_t out_length = 0;
-  run_out = open_memstream(&out_bytes, &out_length);
-  char *err_bytes = nullptr;
-  size_t err_length = 0;
-  FILE *err = open_memstream(&err_bytes, &err_length);
-  if (!run_in || !run_out || !err)
-    abort();
   run_settings = {masks, block_size};
-  FILE *saved_stderr = stderr;
-  stderr = err;
-  run_result result;
-  result.status = fuzz_run_main(run_body, words);
-  stderr = saved_stderr;
-  fclose(err);
-  fclose(run_out);
-  fclose(run_in);
-  result.messages.assign(err_bytes, err_length);
-  result.output.assign(out_bytes, out_length);
-  free(err_bytes);
-  free(out_bytes);
-  return result;
+  const stream_run run = run_on_streams(run_body, words, input);
+  return {run.status, run.out, run.err};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

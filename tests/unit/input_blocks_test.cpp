@@ -68,43 +68,31 @@ static std::ostream &operator<<(std::ostream &os, const run_result &r) {
             << ", stderr " << testing::PrintToString(r.err);
 }
 
-// The streams and settings of the run that run_fieldprobe() makes.
-static FILE *run_in;
-static FILE *run_out;
+// The settings of the run that run_fieldprobe() makes.
 static fieldprobe_settings run_settings;
 
-static int run_body(int argc, char **argv) {
-  return fieldprobe_run(argc, argv, run_in, run_out, &run_settings);
+static int run_body(int argc, char **argv, FILE *in, FILE *out) {
+  return fieldprobe_run(argc, argv, in, out, &run_settings);
 }
 
 // Runs fieldprobe with the spec words on input read in blocks of block bytes,
-// with the masks of masks (null: the exact path alone): input and output are
-// memory streams, and standard error is caught in another.
+// with the masks of masks (null: the exact path alone), on memory streams.
 static run_result run_fieldprobe(const std::vector<std::string> &words, const std::string &input,
                                  size_t block, const byte_mask_ops *masks = byte_mask_best()) {
-  run_in = fmemopen((void *)input.data(), input.size(), "r");
-  char *out_bytes = nullptr;
-  size_t out_size = 0;
-  run_out = open_memstream(&out_bytes, &out_size);
-  char *err_bytes = nullptr;
-  size_t err_size = 0;
-  FILE *err = open_memstream(&err_bytes, &err_size);
-  if (!run_in || !run_out || !err)
-    abort();
-  FILE *saved_stderr = stderr;
-  stderr = err;
   run_settings = {masks, block};
   std::vector<std::string> argv = words;
   argv.insert(argv.begin(), "fieldprobe");
-  const int status = run_in_process(run_body, argv);
-  stderr = saved_stderr;
-  fclose(err);
-  fclose(run_out);  // flushed, as exit() would
-  fclose(run_in);
-  run_result result = {std::string(out_bytes, out_size), std::string(err_bytes, err_size), status};
-  free(out_bytes);
-  free(err_bytes);
-  return result;
+  const stream_run run = run_on_streams(run_body, argv, input);
+  return {run.out, run.err, run.status};
+}
+
+// From 1 to most spec words, each picked from the count words of list.
+static std::vector<std::string> random_words(const char *const *list, size_t count, int most,
+                                             std::mt19937 &random) {
+  std::vector<std::string> words;
+  for (int i = 1 + (int)(random() % (unsigned)most); i > 0; i--)
+    words.push_back(list[random() % count]);
+  return words;
 }
 
 struct run_case {
@@ -174,10 +162,9 @@ TEST(InputBlocks, RandomInputsGiveTheSameRunAtEveryBlockSize) {
   std::mt19937 random(20261220);
   int failed_runs = 0;
   for (int round = 0; round < 400; round++) {
-    std::vector<std::string> words;
-    const int count = 1 + (int)(random() % 4);
-    for (int i = 0; i < count; i++)
-      words.push_back(spec_words[random() % (sizeof spec_words / sizeof spec_words[0])]);
+    const std::vector<std::string> words =
+        random_words(spec_words, sizeof spec_words / sizeof spec_words[0], 4, random);
+    const int count = (int)words.size();
     std::string input;
     const size_t length = random() % 200;
     if (round % 2 == 0) {
@@ -320,10 +307,9 @@ TEST(InputBlocks, EveryPathGivesTheByteByByteRun) {
   int failed_runs = 0;
   const int rounds = 120;
   for (int round = 0; round < rounds; round++) {
-    std::vector<std::string> words;
-    const int count = 1 + (int)(random() % 7);
-    for (int i = 0; i < count; i++)
-      words.push_back(spec_words[random() % (sizeof spec_words / sizeof spec_words[0])]);
+    const std::vector<std::string> words =
+        random_words(spec_words, sizeof spec_words / sizeof spec_words[0], 7, random);
+    const int count = (int)words.size();
     const int damage = round % 4 == 0 ? 0 : 1 + (int)(random() % 3);  // per 100 fields
     std::string input;
     const int lines = 10 + (int)(random() % 80);
@@ -369,10 +355,9 @@ TEST(InputBlocks, DamagedFieldsGiveTheByteByByteRunOnEveryPath) {
   int failed_runs = 0;
   const int rounds = 3000;
   for (int round = 0; round < rounds; round++) {
-    std::vector<std::string> words;
-    const int count = 1 + (int)(random() % 6);
-    for (int i = 0; i < count; i++)
-      words.push_back(spec_words[random() % (sizeof spec_words / sizeof spec_words[0])]);
+    const std::vector<std::string> words =
+        random_words(spec_words, sizeof spec_words / sizeof spec_words[0], 6, random);
+    const int count = (int)words.size();
     std::string input;
     for (int line = (int)(random() % 4); line >= 0; line--) {
       for (int field = 0; field < count; field++) {
@@ -463,10 +448,9 @@ TEST(InputBlocks, LongLinesOfManyFieldsGiveTheByteByByteRunOnEveryPath) {
   int failed_runs = 0;
   const int rounds = 60;
   for (int round = 0; round < rounds; round++) {
-    std::vector<std::string> words;
-    const int count = 1 + (int)(random() % 90);
-    for (int i = 0; i < count; i++)
-      words.push_back(spec_words[random() % (sizeof spec_words / sizeof spec_words[0])]);
+    const std::vector<std::string> words =
+        random_words(spec_words, sizeof spec_words / sizeof spec_words[0], 90, random);
+    const int count = (int)words.size();
     std::string input;
     for (int line = 1 + (int)(random() % 4); line > 0; line--) {
       input += std::string(random() % 70, random() % 2 ? ' ' : '\t');
