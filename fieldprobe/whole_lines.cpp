@@ -54,13 +54,16 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
   bool bits = false;
 #if defined(__x86_64__)
   bits = (masks == byte_mask_ops_of(byte_mask_avx2) || masks == byte_mask_ops_of(byte_mask_avx512)) &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
 #endif
-  *plan = {masks, fields, count, bits};
+  *plan = {masks, fields, count, bits, false};
   if (!fields)
     return false;
-  for (int i = 0; i < count; i++)
+  for (int i = 0; i < count; i++) {
     fields[i] = {measure_of(&specs[i]), &specs[i]};
+    plan->reals = plan->reals || specs[i].family == family_real;
+  }
   return true;
 }
 
@@ -232,19 +235,35 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit, uint64_t fl
 
 // Whether the line of length bytes from from[at] on, its newline next, passes:
 // lines shorter than a window at once, the others by long_line_passes().
+// With bit_count (a processor that counts bits in one instruction), the fields
+// are counted at once.
 [[gnu::always_inline]] static inline bool line_passes(const whole_lines_plan *plan,
                                                       const unsigned char *from, size_t at,
-                                                      size_t length) {
+                                                      size_t length, bool bit_count) {
   if (length >= (size_t)window_bits)
     return long_line_passes(plan, from, at, at + length);
   const uint64_t spaces = window(rows[number_space], at);
   const uint64_t others = ~spaces & field_bits((int)length);
   uint64_t starts = others & ~(others << 1);
   uint64_t ends = spaces & (others << 1);
-  const field_window classes = classes_at(at);
+  if (plan->count == 1) {  // one field, as in a trace: no loop
+    if (starts == 0 || (starts & (starts - 1)) != 0)
+      return false;
+    const int start = __builtin_ctzll(starts);
+    const field_window classes = plan->reals ? classes_at(at + (size_t)start)
+                                             : field_window{window(rows[number_digit], at + start), 0, 0, 0};
+    return field_passes(plan->fields, from + at + start, __builtin_ctzll(ends) - start, &classes,
+                        0);
+  }
+  if (bit_count && __builtin_popcountll(starts) != plan->count)
+    return false;  // a field missing, or one more than the specs
+  // The classes of real fields only where a spec is of one.
+  field_window classes = {window(rows[number_digit], at), 0, 0, 0};
+  if (plan->reals)
+    classes = classes_at(at);
   const whole_field *field = plan->fields;
   for (const whole_field *last = field + plan->count; field != last; field++) {
-    if (starts == 0)
+    if (!bit_count && starts == 0)
       return false;  // a field missing
     const int start = __builtin_ctzll(starts);
     const int end = __builtin_ctzll(ends);
@@ -253,16 +272,16 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit, uint64_t fl
     if (!field_passes(field, from + at + start, end - start, &classes, start))
       return false;
   }
-  return starts == 0;  // no field more than the specs
+  return bit_count || starts == 0;  // no field more than the specs
 }
 
 // The walk over the lines of the rows, from from up to end; as
 // whole_lines_take(), the masks made. Compiled twice: for the baseline
 // processor, and for one with the bit instructions of the AVX2 generation
-// (shifts by any register, a count of trailing zeros, and-not).
+// (shifts by any register, counts of trailing zeros and of bits, and-not).
 [[gnu::always_inline]] static inline const unsigned char *
 lines_in(const whole_lines_plan *plan, const unsigned char *from, const unsigned char *end,
-         unsigned long *line, whole_lines_stop *stop) {
+         unsigned long *line, whole_lines_stop *stop, bool bit_count) {
   const size_t size = (size_t)(end - from);
   unsigned long lines = *line;
   size_t at = 0;  // the next line's start
@@ -281,7 +300,7 @@ lines_in(const whole_lines_plan *plan, const unsigned char *from, const unsigned
                                     : next_bit(rows[number_newline], at + window_bits, size, 0);
     if (newline >= size)
       break;  // the line goes on past end
-    if (!line_passes(plan, from, at, newline - at)) {
+    if (!line_passes(plan, from, at, newline - at, bit_count)) {
       *stop = whole_lines_refused;
       break;
     }
@@ -383,14 +402,14 @@ static const unsigned char *lines_on_words(const whole_lines_plan *plan,
 static const unsigned char *lines_baseline(const whole_lines_plan *plan, const unsigned char *from,
                                            const unsigned char *end, unsigned long *line,
                                            whole_lines_stop *stop) {
-  return lines_in(plan, from, end, line, stop);
+  return lines_in(plan, from, end, line, stop, false);
 }
 
 #if defined(__x86_64__)
-__attribute__((target("bmi,bmi2"))) static const unsigned char *
+__attribute__((target("bmi,bmi2,popcnt"))) static const unsigned char *
 lines_bits(const whole_lines_plan *plan, const unsigned char *from, const unsigned char *end,
            unsigned long *line, whole_lines_stop *stop) {
-  return lines_in(plan, from, end, line, stop);
+  return lines_in(plan, from, end, line, stop, true);
 }
 #endif
 

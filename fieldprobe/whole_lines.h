@@ -49,7 +49,8 @@ struct whole_lines_plan {
   const byte_mask_ops *masks;  // the path of the masks
   whole_field *fields;         // one per spec, count of them
   int count;
-  bool bits;  // the walk compiled for the bit instructions of the AVX2 generation
+  bool bits;   // the walk compiled for the bit instructions of the AVX2 generation
+  bool reals;  // a field of family_real: the masks of points, signs and marks are read
 };
 
 // Makes *plan for the count specs (at least 1) and the masks' path masks.
