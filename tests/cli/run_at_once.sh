@@ -3,9 +3,10 @@
 # source tree with no build folder, several ./run started at once (pipelines of
 # them among them, one of them endless and ended by head) must each give what
 # the programs of BIN_DIR give, with nothing on standard error, and leave
-# build/bin with every program and tool that BIN_DIR has. A ./run that kept the
-# build lock while its program ran would make the endless pipeline wait for
-# ever: every command has a time limit.
+# build/bin with every program and tool that BIN_DIR has; a build folder left
+# half configured is configured again. A ./run that kept the build lock while
+# its program ran would make the endless pipeline wait for ever: every command
+# has a time limit.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -64,6 +65,21 @@ done
 # What the README's PATH line then finds.
 if [ "$(ls "$tree/build/bin" 2>&1)" != "$(ls "$bin")" ]; then
   echo "FAIL build/bin after the first runs: $(ls "$tree/build/bin" 2>&1 | tr '\n' ' '), not $(ls "$bin" | tr '\n' ' ')" >&2
+  failed=$((failed + 1))
+else
+  passed=$((passed + 1))
+fi
+
+# A configure cut short leaves a cache and no build system: the next ./run
+# configures again, still without the tests.
+rm -rf "$tree/build"
+mkdir "$tree/build"
+echo "CMAKE_HOME_DIRECTORY:INTERNAL=$tree" >"$tree/build/CMakeCache.txt"
+(cd "$tree" && timeout "$limit" ./run trace-seed gsl-drawseq t.dat 7 >"$scratch/out.cut" 2>"$scratch/err.cut")
+status=$?
+if [ "$status" != 0 ] || ! cmp -s "$scratch/out.cut" <("$bin/trace-seed" gsl-drawseq t.dat 7) ||
+   [ -s "$scratch/err.cut" ] || ! grep -qx 'BUILD_TESTING:BOOL=OFF' "$tree/build/CMakeCache.txt"; then
+  echo "FAIL a cache without a build system: status $status, $(head -c 2000 "$scratch/err.cut")" >&2
   failed=$((failed + 1))
 else
   passed=$((passed + 1))
