@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "ending.h"
 #include "seeds.h"
 
 static const uint64_t default_base = 123456789;
@@ -32,9 +33,13 @@ static const char usage_text[] =
     "  N and BASE are decimal digits only. Exit status: 0, or 1 for a bad command\n"
     "  line.\n";
 
+// Writes the usage text to out and ends the process with status, or with 1 when
+// the text could not be written to standard output.
 [[noreturn]] static void usage(FILE *out, int status) {
   fputs(usage_text, out);
-  exit(status);
+  if (out == stdout && flush_output(out))
+    end_process(1);
+  end_process(status);
 }
 
 // Reads a word of decimal digits only into out; returns 0 for any other word
@@ -51,6 +56,8 @@ static int read_decimal(const char *word, uint64_t *out) {
 }
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
+  report_program_name = "replication-seeds";
   int opt;
   while ((opt = getopt(argc, argv, "h")) != -1) {
     if (opt == 'h')
@@ -93,9 +100,5 @@ int main(int argc, char **argv) {
     if (printf("%llu\n", (unsigned long long)seed) < 0)
       break;
   }
-  if (fflush(stdout) != 0 || ferror(stdout)) {
-    perror("replication-seeds: standard output");
-    return 1;
-  }
-  return 0;
+  return flush_output(stdout);
 }

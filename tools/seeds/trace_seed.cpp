@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "ending.h"
 #include "parsing.h"
 #include "seeds.h"
 #include "seed_mixin.h"
@@ -31,9 +32,13 @@ static const char usage_text[] =
     "  2^64; put it behind \"--\").\n"
     "  Exit status: 0 when the line is printed, 1 for a bad command line.\n";
 
+// Writes the usage text to out and ends the process with status, or with 1 when
+// the text could not be written to standard output.
 [[noreturn]] static void usage(FILE *out, int status) {
   fputs(usage_text, out);
-  exit(status);
+  if (out == stdout && flush_output(out))
+    end_process(1);
+  end_process(status);
 }
 
 // The program whose last path component is word, or -1.
@@ -48,6 +53,8 @@ static int program_of(const char *word) {
 }
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
+  report_program_name = "trace-seed";
   bool mixin_wanted = false;
   int opt;
   while ((opt = getopt(argc, argv, "hx")) != -1) {
@@ -95,9 +102,5 @@ int main(int argc, char **argv) {
     puts("refused");
     break;
   }
-  if (fflush(stdout) != 0 || ferror(stdout)) {
-    perror("trace-seed: standard output");
-    return 1;
-  }
-  return 0;
+  return flush_output(stdout);
 }
