@@ -5,7 +5,8 @@
 # names, give a 95% interval that covers the exact value; the seeds i and 2i for
 # arrivals and services make korvel-drawseq's traces correlated, and the
 # interval lies far below the exact value. A row that fieldprobe refuses fails
-# its replication, although the commands after fieldprobe succeed.
+# its replication, although the commands after fieldprobe succeed, and leaves
+# no row, which the collect step (-k) names.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 replicate=$(dirname "${BASH_SOURCE[0]}")/../../examples/queue/replicate
@@ -51,6 +52,14 @@ chmod +x "$scratch/gbin/mm1"
 got=$?
 if [ "$got" != 1 ] || ! grep -q 'its last row is missing or malformed' "$scratch/out"; then
   echo "a malformed row: status $got, expected 1 and the replication named:" >&2
+  cat "$scratch/out" >&2
+  fail=1
+fi
+"$replicate" -k -d "$scratch/gbin" -R 2 -n 10 "$scratch/g" >"$scratch/out" 2>&1
+got=$?
+if [ "$got" != 1 ] || [ -e "$scratch/g/rep-1.row" ] ||
+  ! grep -q "^replicate: replication 1 left no row; see $scratch/g/rep-1.log\$" "$scratch/out"; then
+  echo "collecting after a malformed row: status $got, expected 1 and replication 1 named:" >&2
   cat "$scratch/out" >&2
   fail=1
 fi
