@@ -56,13 +56,13 @@ no_steps() {
 
 # Stops what this test started, by process id; on failure shows the logs first.
 cleanup() {
+  local jobs pid tries comm
   if [ "$passed" = 0 ]; then
     for log in "$scratch"/log/*.log "$scratch"/out/*; do
       [ -f "$log" ] && { echo "== $log" >&2; tail -n 30 "$log" >&2; }
     done
   fi
   if [ -n "$slurmctld_pid" ]; then
-    local jobs tries
     jobs=$(squeue -h -o %A 2>/dev/null | sort -u)
     if [ -n "$jobs" ]; then
       # shellcheck disable=SC2086  # job ids are words
@@ -75,10 +75,11 @@ cleanup() {
   fi
   # A step's daemon removes its socket in the spool folder as it ends; one that
   # outlives the wait is ours by the configuration it was started with.
-  local pid
   if [ -n "$slurmd_pid" ] && ! await 100 no_steps; then
-    for pid in $(pgrep -x slurmstepd); do
-      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "SLURM_CONF=$SLURM_CONF" &&
+    for comm in /proc/[0-9]*/comm; do
+      pid=${comm#/proc/} pid=${pid%/comm}
+      [ "$(cat "$comm" 2>/dev/null)" = slurmstepd ] &&
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "SLURM_CONF=$SLURM_CONF" &&
         kill -KILL "$pid"
     done
   fi
