@@ -17,4 +17,6 @@
 set -euo pipefail
 [ -n "${SLURM_ARRAY_TASK_ID:-}" ] ||
   { echo "queue.sbatch: no SLURM_ARRAY_TASK_ID; submit it with sbatch --array=1-R" >&2; exit 1; }
+[ -x examples/queue/replicate ] ||
+  { echo "queue.sbatch: no examples/queue/replicate in $PWD; submit from the root of the source tree" >&2; exit 1; }
 exec examples/queue/replicate -i "$SLURM_ARRAY_TASK_ID" "$@"
