@@ -37,7 +37,7 @@ done
 while read -r name; do unset "$name"; done < <(compgen -e | grep '^SLURM_')
 
 scratch=$(mktemp -d /tmp/slurm-array.XXXXXX)
-munged_pid= slurmctld_pid= slurmd_pid= passed=0
+munged_pid='' slurmctld_pid='' slurmd_pid='' passed=0
 export SLURM_CONF=$scratch/slurm.conf
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
@@ -181,6 +181,7 @@ idle=$(date +%s.%N)
 for p in korvel-drawseq yieldrow fieldprobe trace-seed replication-seeds t-interval; do
   ln -s "$bin/$p" "$scratch/failing-bin/$p"
 done
+# shellcheck disable=SC2016  # the wrapper's own $1 and $@
 printf '#!/bin/sh\n[ "$1" = arrivals-2.dat ] && { echo "mm1: made to fail" >&2; exit 1; }\nexec %s "$@"\n' \
   "$bin/mm1" >"$scratch/failing-bin/mm1"
 chmod +x "$scratch/failing-bin/mm1"
@@ -222,8 +223,9 @@ cat "$scratch/slurm.txt"
 "$tree/examples/cluster/collect" -R 3 -n $customers -B $base -d "$bin" "$scratch/rows-failing" \
   >"$scratch/failing.txt" 2>&1
 status=$?
-[ $status = 1 ] && [ ! -e "$scratch/rows-failing/rep-2.row" ] &&
-  grep -q "^replicate: replication 2 left no row; see $scratch/rows-failing/rep-2.log\$" "$scratch/failing.txt" &&
-  [ -f "$scratch/rows-failing/rep-1.row" ] && [ -f "$scratch/rows-failing/rep-3.row" ] ||
+if [ $status != 1 ] || [ -e "$scratch/rows-failing/rep-2.row" ] ||
+  ! grep -q "^replicate: replication 2 left no row; see $scratch/rows-failing/rep-2.log\$" "$scratch/failing.txt" ||
+  [ ! -f "$scratch/rows-failing/rep-1.row" ] || [ ! -f "$scratch/rows-failing/rep-3.row" ]; then
   fail "a failed task: collect status $status, expected 1 and row 2 named: $(cat "$scratch/failing.txt")"
+fi
 passed=1
