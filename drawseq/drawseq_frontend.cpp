@@ -80,7 +80,7 @@ int drawseq_run(int argc, char **argv) {
       break;
     case 'N': {
       unsigned long n;
-      if (!parse_ulong(optarg, &n, "count of generated numbers"))
+      if (!parse_ulong_in_range(optarg, &n, "count of generated numbers"))
         end_process(1);
       count = n;
       break;
@@ -140,7 +140,7 @@ int drawseq_run(int argc, char **argv) {
     usage(stderr, 1);
   }
   unsigned long seed_word;
-  if (!parse_ulong(operands[next], &seed_word, "seed"))
+  if (!parse_ulong_in_range(operands[next], &seed_word, "seed"))
     end_process(1);
   uint64_t seed = combine_seed(seed_word, mixin);
   MAIN_CHECK(seed > 0);

@@ -28,7 +28,7 @@ static const char usage_text[] =
     "                    at the check \"seed > 0\" and writes no trace\n"
     "  -x: the mix-in of the digest of TRACEFILE, exactly as written (\"-\" too)\n"
     "  SEED is read as the programs read it (a leading minus sign takes it modulo\n"
-    "  2^64; put it behind \"--\").\n"
+    "  2^64; put it behind \"--\"; a magnitude above 2^64 - 1 is refused).\n"
     "  Exit status: 0 when the line is printed, 1 for a bad command line.\n";
 
 [[noreturn]] static void usage(FILE *out, int status) {
@@ -72,7 +72,7 @@ int main(int argc, char **argv) {
     usage(stderr, 1);
   }
   unsigned long operand;
-  if (!parse_ulong(argv[optind + 2], &operand, "seed"))
+  if (!parse_ulong_in_range(argv[optind + 2], &operand, "seed"))
     return 1;
 
   uint64_t mixin = mixin_wanted ? seed_mixin(tracefile) : 0;
