@@ -39,6 +39,17 @@ awk "BEGIN { exit !($mean < 3) }" || { echo "bad seeding: mean wait $mean is not
 logs=$(grep -l '^replication .* seed [0-9]* state [0-9]*$' "$scratch/korvel-drawseq-tools"/rep-*.log | wc -l)
 [ "$logs" = 30 ] || { echo "$logs of 30 logs name the seed in effect" >&2; fail=1; }
 
+# More replications than the seed tool gives seeds for: one line in -R's terms,
+# nothing run. Traces of 10000000 draws leave room for 214 seeds, 107
+# replications.
+"$replicate" -d "$bin" -R 129 -n 10000000 "$scratch/many" >"$scratch/out" 2>&1
+status=$?
+expected="replicate: -R 129 is above 107, the most replications replication-seeds seeds for korvel-drawseq"
+if [ "$status" != 1 ] || [ "$(cat "$scratch/out")" != "$expected" ] || ls "$scratch"/many/*.dat >/dev/null 2>&1; then
+  echo "-R 129: status $status, output: $(cat "$scratch/out")" >&2
+  fail=1
+fi
+
 # A row that fails fieldprobe fails the run under pipefail: here mm1 is
 # replaced by one that prints its utilisation with %g, which the extractor
 # drops (an exponent needs a point), so the row is one field short.

@@ -30,7 +30,7 @@ static const char usage_text[] =
     "  the folder a run starts in does not enter it, so t.dat in two folders\n"
     "  gives one seed and one trace: name each trace apart (rep7/t.dat, t-7.dat)\n"
     "  SEED is read as the programs read it (a leading minus sign takes it modulo\n"
-    "  2^64; put it behind \"--\").\n"
+    "  2^64; put it behind \"--\"; a magnitude above 2^64 - 1 is refused).\n"
     "  Exit status: 0 when the line is printed, 1 for a bad command line.\n";
 
 [[noreturn]] static void usage(FILE *out, int status) {
@@ -74,7 +74,7 @@ int main(int argc, char **argv) {
     usage(stderr, 1);
   }
   unsigned long operand;
-  if (!parse_ulong(argv[optind + 2], &operand, "seed"))
+  if (!parse_ulong_in_range(argv[optind + 2], &operand, "seed"))
     return 1;
 
   uint64_t mixin = mixin_wanted ? seed_mixin(tracefile) : 0;
