@@ -475,6 +475,7 @@ static void check_lines(const field_rule *rules, char *const *words, int count,
     masked_lines_pass = masked_lines_for(ops);
   }
   unsigned long line = 1;
+  input_name_line_count(&line);
   int field = 0;  // fields handled on this line: the index of the next one's spec
   bool after_field = false;
   while (input_has_byte(in)) {

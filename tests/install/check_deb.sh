@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# check_deb.sh CPACK LINTIAN SOURCE BUILD PROGRAM... - builds the Debian package
-# of BUILD with the cpack program CPACK in a scratch folder and checks it without
-# installing it: its contents listing (paths, modes, owners, the links), the
+# check_deb.sh CPACK LINTIAN SOURCE BUILD PROGRAM... [-- TOOL...] - builds the
+# Debian package of BUILD with the cpack program CPACK in a scratch folder and
+# checks it without installing it: its contents listing (paths, modes, owners,
+# the links; each TOOL a program and its page, without completion), the
 # manual pages compressed with gzip -9n from the pages of SOURCE (yieldrow's
 # from BUILD), the copyright
 # file and the changelog from SOURCE/packaging, the completion scripts, its
@@ -11,6 +12,11 @@
 set -euo pipefail
 cpack=$1 lintian=$2 source=$3 build=$4
 shift 4
+programs=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do programs+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+tools=("$@")
+set -- "${programs[@]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -53,6 +59,10 @@ for program in "$@"; do
                "-rw-r--r-- root/root $completions/yieldrow")
   fi
 done
+for tool in "${tools[@]}"; do
+  expected+=("-rwxr-xr-x root/root ./usr/bin/$tool"
+             "-rw-r--r-- root/root ./usr/share/man/man1/$tool.1.gz")
+done
 status=0
 if ! diff -u <(printf '%s\n' "${expected[@]}" | sort -k3) \
              <(dpkg-deb -c "$deb" | awk '{ $3 = $4 = $5 = ""; print }' | tr -s ' ' | sort -k3); then
@@ -76,7 +86,7 @@ same_gzip() {  # same_gzip PACKAGED SOURCE
     status=1
   fi
 }
-for page in "${pages[@]}"; do
+for page in "${pages[@]}" "${tools[@]}"; do
   # yieldrow's page is the one-line page that sources yieldsift's, made by the
   # build (in the source tree it is a link to yieldsift.1).
   page_source=$source/docs/man/$page.1
@@ -131,5 +141,5 @@ if [ -n "$tags" ]; then
   echo "$tags"
   status=1
 fi
-((status == 0)) && echo "deb: $(basename "$deb") holds $# programs, lintian-clean; Depends: $depends"
+((status == 0)) && echo "deb: $(basename "$deb") holds $# programs and ${#tools[@]} tools, lintian-clean; Depends: $depends"
 exit $status

@@ -27,9 +27,11 @@ static const char usage_text[] =
     "    refused         the seed after the mix-in is 0 (korvel-drawseq adds it\n"
     "                    modulo 2^63 below an operand of 2^63): the program stops\n"
     "                    at the check \"seed > 0\" and writes no trace\n"
-    "  -x: the mix-in of the digest of TRACEFILE, exactly as written (\"-\" too)\n"
+    "  -x: the mix-in of the digest of TRACEFILE, exactly as written (\"-\" too);\n"
+    "  the folder a run starts in does not enter it, so t.dat in two folders\n"
+    "  gives one seed and one trace: name each trace apart (rep7/t.dat, t-7.dat)\n"
     "  SEED is read as the programs read it (a leading minus sign takes it modulo\n"
-    "  2^64; put it behind \"--\").\n"
+    "  2^64; put it behind \"--\"; a magnitude above 2^64 - 1 is refused).\n"
     "  Exit status: 0 when the line is printed, 1 for a bad command line.\n";
 
 // Writes the usage text to out and ends the process with status, or with 1 when
@@ -79,7 +81,7 @@ int main(int argc, char **argv) {
     usage(stderr, 1);
   }
   unsigned long operand;
-  if (!parse_ulong(argv[optind + 2], &operand, "seed"))
+  if (!parse_ulong_in_range(argv[optind + 2], &operand, "seed"))
     return 1;
 
   uint64_t mixin = mixin_wanted ? seed_mixin(tracefile) : 0;
