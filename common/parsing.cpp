@@ -1,11 +1,19 @@
 // parsing.cpp - the parse_x_* family: one shared body, six value types.
 #include "parsing.h"
 
+#include <errno.h>
 #include <stdio.h>
 
 #if PARSING_CHECK_TEXT
 #include "check.h"
 #endif
+
+// Writes the message of a word that does not parse, when there is a label.
+static void report(const char *buf, const char *label, FILE *stream, const char *type_name) {
+  if (label)
+    fprintf(stream ? stream : stderr, "error parsing a(n) %s from '%s' for %s\n", type_name,
+            buf, label);
+}
 
 // The body every helper shares; type_name is the type as the message names it.
 // The check stop names the public helper, so it stands in each helper itself.
@@ -14,9 +22,7 @@ static int parse_word(const char *buf, const char *format, T *out, const char *l
                       FILE *stream, const char *type_name) {
   if (sscanf(buf, format, out) == 1)
     return 1;
-  if (label)
-    fprintf(stream ? stream : stderr, "error parsing a(n) %s from '%s' for %s\n", type_name,
-            buf, label);
+  report(buf, label, stream, type_name);
   return 0;
 }
 
@@ -82,4 +88,14 @@ int parse_size_t(const char *buf, size_t *out, const char *label) {
 
 int parse_double(const char *buf, double *out, const char *label) {
   return parse_x_double(buf, "%lf", out, label, nullptr);
+}
+
+int parse_ulong_in_range(const char *buf, unsigned long *out, const char *label) {
+  errno = 0;
+  if (!parse_ulong(buf, out, label))
+    return 0;
+  if (errno != ERANGE)
+    return 1;
+  report(buf, label, nullptr, "unsigned long");
+  return 0;
 }

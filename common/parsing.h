@@ -34,4 +34,10 @@ int parse_ulong(const char *buf, unsigned long *out, const char *label);
 int parse_size_t(const char *buf, size_t *out, const char *label);
 int parse_double(const char *buf, double *out, const char *label);
 
+// parse_ulong(), and a word whose magnitude lies above 2^64 - 1 (sscanf's range
+// error, where it stores 2^64 - 1) fails as a word that does not parse, with the
+// same message. A leading minus keeps its reading modulo 2^64. For words whose
+// value must be the one written: the trace generators' seed and count.
+int parse_ulong_in_range(const char *buf, unsigned long *out, const char *label);
+
 #endif  // COMMON_PARSING_H

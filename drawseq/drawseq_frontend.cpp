@@ -1,6 +1,7 @@
 // drawseq_frontend.cpp - the body of both trace generators (module
 // drawseq-frontend): drawseq_run() with the usage text, the options and
-// operands, the parameter tests of the letter table, and the seed (seed_mixin.h).
+// operands, the parameter tests of the letter table and the limits (letter_limits.h),
+// and the seed (seed_mixin.h).
 // Each step that ends the program does so before the next begins: the trace
 // file is created or truncated before any parameter is parsed.
 // A failed write of the trace ends the run with "PROGRAM: write error: TEXT" and
@@ -17,6 +18,7 @@
 
 #include "check.h"
 #include "ending.h"
+#include "letter_limits.h"
 #include "parsing.h"
 #include "seed_mixin.h"
 #include "trace.h"
@@ -78,7 +80,7 @@ int drawseq_run(int argc, char **argv) {
       break;
     case 'N': {
       unsigned long n;
-      if (!parse_ulong(optarg, &n, "count of generated numbers"))
+      if (!parse_ulong_in_range(optarg, &n, "count of generated numbers"))
         end_process(1);
       count = n;
       break;
@@ -138,7 +140,7 @@ int drawseq_run(int argc, char **argv) {
     usage(stderr, 1);
   }
   unsigned long seed_word;
-  if (!parse_ulong(operands[next], &seed_word, "seed"))
+  if (!parse_ulong_in_range(operands[next], &seed_word, "seed"))
     end_process(1);
   uint64_t seed = combine_seed(seed_word, mixin);
   MAIN_CHECK(seed > 0);
@@ -146,13 +148,10 @@ int drawseq_run(int argc, char **argv) {
   for (const parameter_test &test : dist->tests)
     if (test.condition && !test.holds(a, b))
       check_stop(test.condition, "main");
-  // A count of successes is a 32-bit int in the record: beyond that n it would
-  // wrap. Both backends truncate a to n.
-  if (dist->letter == 'B' && a >= 2147483648.0) {
-    fprintf(stderr, "%s: binomial n %.17g is above 2147483647: its counts would not fit 32 bits\n",
-            program_invocation_short_name, a);
+  // Past these the backend cannot draw the law: refused before anything is
+  // drawn, and before korvel-drawseq's seed question.
+  if (parameters_refused(program_invocation_short_name, backend_limits(), dist->letter, a, b))
     end_process(1);
-  }
 
   trace_writer writer;
   if (dist->kind == value_whole)

@@ -14,14 +14,9 @@
 #include <gsl/gsl_rng.h>
 
 #include "check.h"
-#include "ending.h"
+#include "letter_limits.h"
 #include "saturate.h"
 #include "trace.h"
-
-// gsl_ran_poisson counts in an unsigned int, which wraps at 2^32. The limit,
-// 2^32 - 2^20, lies sixteen standard deviations (2^16 each) below the wrap; far
-// above it, and for an infinite mean, the routine would not even return.
-static const double poisson_mean_limit = 4293918720.0;
 
 // The run that generate_trace() draws.
 struct gsl_run {
@@ -72,6 +67,10 @@ static const trace_letter_loop loops[] = {
 };
 static_assert(sizeof loops / sizeof loops[0] == sizeof trace_letters / sizeof trace_letters[0]);
 
+const limit_table *backend_limits(void) {
+  return &gsl_limits;
+}
+
 uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
   // Modulo 2^64, as gsl_rng_set() takes it; taus2 keeps only its low 32 bits.
   return operand + mixin;
@@ -82,12 +81,6 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
   CHECK(seed != 0);
   const trace_letter *entry = find_trace_letter(letter);
   CHECK(entry);
-  if (letter == 'p' && first > poisson_mean_limit) {
-    fprintf(stderr,
-            "gsl-drawseq: poisson mean %.17g is above 4293918720: its counts would not fit 32 bits\n",
-            first);
-    end_process(1);
-  }
 
   run.rng = gsl_rng_alloc(gsl_rng_taus2);
   CHECK(run.rng);

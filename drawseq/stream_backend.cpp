@@ -10,7 +10,7 @@
 #include <stdlib.h>
 
 #include "check.h"
-#include "ending.h"
+#include "letter_limits.h"
 #include "rngs.h"
 #include "saturate.h"
 #include "trace.h"
@@ -26,10 +26,6 @@ uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
     return operand;
   return (operand + mixin) & ~top_bit;
 }
-
-// draw_poisson counts in a long: from 2^63 on its count cannot be held, and an
-// infinite mean would never end.
-static const double poisson_mean_limit = 9223372036854775808.0;
 
 // The parameters of the run that generate_trace() draws.
 struct stream_run {
@@ -75,18 +71,14 @@ static const trace_letter_loop loops[] = {
 };
 static_assert(sizeof loops / sizeof loops[0] == sizeof trace_letters / sizeof trace_letters[0]);
 
+const limit_table *backend_limits(void) {
+  return &stream_limits;
+}
+
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
                     double second, uint64_t seed) {
   const trace_letter *entry = find_trace_letter(letter);
   CHECK(entry);
-  if (letter == 'p' && first >= poisson_mean_limit) {
-    fprintf(stderr,
-            "korvel-drawseq: poisson mean %g is not below %.0f, "
-            "beyond the largest count it can draw\n",
-            first, poisson_mean_limit);
-    end_process(1);
-  }
-
   rngs_seed_streams((int64_t)seed);
 
   run.first = first;

@@ -82,11 +82,16 @@ typedef void (*trace_letter_loop)(FILE *out, trace_writer writer, uint64_t count
 // operand of 2^63 or more (its clock) and adds modulo 2^63 below that.
 uint64_t combine_seed(uint64_t operand, uint64_t mixin);
 
+// Returns the backend's own limits (letter_limits.h), which the front end tests
+// after the shared ones. Each backend defines it.
+struct limit_table;
+const limit_table *backend_limits(void);
+
 // Draws count values (0: 2^64 of them, output without end) of the distribution
 // named by letter with parameters first and second (0.0 for e, p and G), seeded
 // from seed (never 0), and writes each with writer, which must take the
 // letter's kind. Never flushes or closes out. Requires a letter of
-// trace_letters whose parameter tests have passed.
+// trace_letters whose parameter tests and limits have passed.
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
                     double second, uint64_t seed);
 

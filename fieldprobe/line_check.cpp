@@ -42,6 +42,7 @@ int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *
       settings->masks && whole_lines_plan_make(&plan, specs, count, settings->masks);
   input_start(out, settings->read_block_size);
   unsigned long line = 1;
+  input_name_line_count(&line);
   int field = 0;  // fields handled on this line: the index of the next one's spec
   bool after_field = false;
   for (;;) {

@@ -3,7 +3,7 @@
 // input_position.next <= input_position.end <= data_end, all inside block; the
 // current line is line_record followed by line_start up to input_position.next.
 // input_position.end is data_end except where the line record's limit holds a
-// long line back (refill then aborts as pushing the next byte would).
+// long line back (refill then ends the run with its message).
 #include "line_input.h"
 
 #include <errno.h>
@@ -38,6 +38,24 @@ static FILE *copy_out = nullptr;  // given by input_start()
 
 // The most bytes line_record holds: the vector's slot limit for 1-byte elements.
 static const uint64_t line_record_limit = (uint64_t)1 << 30;
+
+// The driver's count of lines, named by input_name_line_count().
+static const unsigned long *line_count = nullptr;
+
+void input_name_line_count(const unsigned long *line) {
+  line_count = line;
+}
+
+// Ends the run at a line that line_record cannot hold: the lines before it
+// copied, one message with the line and the column of the first byte that
+// does not fit, no context (the line is a gigabyte long), status 1.
+[[noreturn]] static void line_too_long(void) {
+  flush_accepted_lines();
+  fprintf(stderr, "\nfieldprobe error:%lu:%llu: line longer than %llu bytes, the most a line can hold\n",
+          line_count ? *line_count : 0, (unsigned long long)line_record_limit + 1,
+          (unsigned long long)line_record_limit);
+  end_process(1);
+}
 
 void input_start(FILE *out, size_t bytes) {
   read_size = bytes < 1 || bytes > input_block_capacity ? input_block_capacity : bytes;
@@ -147,7 +165,7 @@ bool input_refill(FILE *in) {
     keep_line_part();
     copy_start = line_start;
     if (vector_size(&line_record) >= line_record_limit)
-      vector_push_back(&line_record, input_position.next);  // aborts
+      line_too_long();
     set_input_end();
     return true;
   }

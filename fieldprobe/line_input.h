@@ -15,9 +15,13 @@
 // handed out lie from input_next() to input_end(). Others look at them there
 // and hand them out with input_take(), read_char() or a refill; nothing else
 // moves the cursor.
-// The line record holds at most 2^30 bytes (the vector's slot limit): reading
-// the byte after that aborts, as pushing it onto the vector does.
-// Every failure writes one message on standard error, shows the line with
+// The line record holds at most 2^30 bytes (the vector's slot limit), so a
+// line holds at most 2^30 bytes, its newline included: reading the byte after
+// that ends the run with "fieldprobe error:LINE:1073741825: line longer than
+// 1073741824 bytes, the most a line can hold" and status 1, the lines before
+// it copied. A failed allocation below that still aborts with the vector's
+// report.
+// Every other failure writes one message on standard error, shows the line with
 // show_error_context(stderr, in) and ends the process with status 1.
 // State: the block, the cursor, line_record and the output stream of the run,
 // module-wide in line_input.cpp.
@@ -53,6 +57,11 @@ extern input_cursor input_position;
 // up empty, releasing the storage a previous run left in it. Before the first
 // read_char().
 void input_start(FILE *out, size_t read_size);
+
+// Names where the driver counts lines (the number of the current line), for
+// the message of a line too long. Before reading; the count must live as long
+// as the reading.
+void input_name_line_count(const unsigned long *line);
 
 // Releases line_record's storage and sets it up afresh (vector_free), after
 // the last line.

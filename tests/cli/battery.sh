@@ -129,6 +129,21 @@ fi
 
 "$battery" -b "$bin" korvel-drawseq x >/dev/null 2>err
 [ $? = 1 ] && [ "$(cat err)" = "battery: seed 'x' is not a whole number" ] && pass || fail "seed x: $(cat err)"
+# Seeds whose stream could not be repeated, refused before anything runs.
+refusals=(
+  "korvel-drawseq 9223372036854775808|battery: seed 9223372036854775808 makes korvel-drawseq take the clock: its results could not be repeated"
+  "korvel-drawseq 4294967294|battery: seed 4294967294 makes korvel-drawseq ask for a seed: its results could not be repeated"
+  "gsl-drawseq 0|battery: seed 0 gives no stream: gsl-drawseq stops at its check \"seed > 0\""
+  "gsl-drawseq 18446744073709551616|error parsing a(n) unsigned long from '18446744073709551616' for seed"
+)
+for refusal in "${refusals[@]}"; do
+  IFS='|' read -r words message <<<"$refusal"
+  # shellcheck disable=SC2086  # the generator and the seed
+  "$battery" -b "$bin" -d 0 $words >out 2>err </dev/null
+  status=$?
+  [ "$status" = 1 ] && [ ! -s out ] && [ "$(cat err)" = "$message" ] && pass ||
+    fail "battery $words: status $status, $(cat err)"
+done
 "$battery" -b "$bin" -p 10 korvel-drawseq >/dev/null 2>err
 [ $? = 1 ] && [ "$(cat err)" = "battery: -p takes a whole number and -d" ] && pass || fail "-p without -d: $(cat err)"
 "$battery" -b "$bin" mt19937 >/dev/null 2>err

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # plot_trace.sh BIN_DIR - tools/plot-trace end to end on traces that are not
-# what their format says, and on traces with values that are nan or infinite:
+# what their format says, on traces with values that are nan or infinite, and
+# on operands as the generators read them (their messages, their limits, the
+# whole int range drawn at once):
 # a table of cases, each the trace's bytes, the command's operands, and the
 # expected exit status, standard error and standard output; a case that draws
 # writes SVG, whose title must state the values drawn and those left out.
@@ -13,6 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
 passed=0
 failed=0
+options=
 
 # check NAME STATUS STDERR TITLE [OPERANDS...] - runs plot-trace on t.dat (as
 # prepared by the caller) with -o t.svg and the operands; compares its status
@@ -22,7 +25,8 @@ check() {
   local name=$1 status=$2 err=$3 title=$4
   shift 4
   rm -f t.svg
-  "$plot" -o t.svg t.dat "$@" >out 2>err </dev/null
+  # shellcheck disable=SC2086  # options: words or none
+  timeout 60 "$plot" -b "$bin" -o t.svg $options t.dat "$@" >out 2>err </dev/null
   local got=$? problem=
   [ "$got" = "$status" ] || problem="status $got, not $status"
   [ "$(cat err)" = "$err" ] || problem="$problem; stderr: $(cat err)"
@@ -102,7 +106,7 @@ check "a text trace of ints" 0 "" "Q 1 3  (3 values)" Q 1 3
 # binary it is drawn; its text trace is drawn.
 "$bin/korvel-drawseq" -N 1000 t.dat e/b 1 7
 check "korvel-drawseq's binary trace with /b" 0 "" "e 1  (1000 values)" e/b 1
-"$plot" -o t.svg t.dat e 1 >out 2>err </dev/null
+"$plot" -b "$bin" -o t.svg t.dat e 1 >out 2>err </dev/null
 status=$?
 if [ "$status" = 1 ] && grep -qx 'plot-trace: t.dat holds [0-9]* bytes that are not text (a binary trace is given as e/b)' err; then
   passed=$((passed + 1))
@@ -112,6 +116,31 @@ else
 fi
 "$bin/gsl-drawseq" -N 500 t.dat B 10 0.5 7
 check "gsl-drawseq's text trace" 0 "" "B 10 0.5  (500 values)" B 10 0.5
+
+# Operands as the generators read them: numbers in any form they take, handed to
+# gnuplot as numbers it reads; what they refuse, with their messages.
+printf '3\n1\n2\n' >t.dat
+check "bounds written with exponents" 0 "" "Q 1e0 3e0  (3 values)" Q 1e0 3e0
+"$bin/gsl-drawseq" -N 200 t.dat e 2 7
+check "a mean of 2e0" 0 "" "e 2e0  (200 values)" e 2e0
+check "a word that is not a number" 1 "error parsing a(n) double from 'x' for mean" "" e x
+check "a letter's test" 2 "plot-trace: main: check failed: b>a" "" u 3 3
+check "Q bounds beyond the ints" 1 \
+  "plot-trace: equilikely a -1000000000000 is below -2147483648: its values would not fit 32 bits" \
+  "" Q -1e12 1e12
+check "G with p 1" 1 "plot-trace: geometric p 1 is above 0.99999997934260443: a value above 2147483647 would have a chance of 2^-64 or more" "" G 1
+check "gsl-drawseq's Poisson limit without -z" 1 \
+  "plot-trace: poisson mean 10000000000 is above 4293918720: its counts would not fit 32 bits" "" p 1e10
+printf '10000000000\n' >t.dat
+options=-z
+check "korvel-drawseq's Poisson limit with -z" 0 "" "p 1e10  (1 values)" p 1e10
+options=
+
+# The whole int range: one point of the mass function a bar, so that the
+# picture is drawn at once (it once took minutes and gigabytes).
+"$bin/gsl-drawseq" -N 1000 -- t.dat Q -2147483648 2147483647 7
+check "Q over the whole int range" 0 "" "Q -2147483648 2147483647  (1000 values)" \
+  Q -2147483648 2147483647
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# check_deb.sh CPACK LINTIAN SOURCE BUILD PROGRAM... - builds the Debian package
-# of BUILD with the cpack program CPACK in a scratch folder and checks it without
-# installing it: its contents listing (paths, modes, owners, the links), the
+# check_deb.sh CPACK LINTIAN SOURCE BUILD PROGRAM... [-- TOOL...] - builds the
+# Debian package of BUILD with the cpack program CPACK in a scratch folder and
+# checks it without installing it: its contents listing (paths, modes, owners,
+# the links; each TOOL a program and its page, without completion), the
 # manual pages compressed with gzip -9n from the pages of SOURCE (yieldrow's
 # from BUILD), the copyright
 # file and the changelog from SOURCE/packaging, the completion scripts, its
 # control fields (Depends from dpkg-shlibdeps, an extended description), and
-# that the lintian program LINTIAN finds neither errors nor warnings.
+# that the lintian program LINTIAN finds no tag, pedantic and info ones included
+# (DEB_ALLOWED_TAGS, blank-separated, names tags to let pass).
 set -euo pipefail
 cpack=$1 lintian=$2 source=$3 build=$4
 shift 4
+programs=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do programs+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+tools=("$@")
+set -- "${programs[@]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -52,6 +59,10 @@ for program in "$@"; do
                "-rw-r--r-- root/root $completions/yieldrow")
   fi
 done
+for tool in "${tools[@]}"; do
+  expected+=("-rwxr-xr-x root/root ./usr/bin/$tool"
+             "-rw-r--r-- root/root ./usr/share/man/man1/$tool.1.gz")
+done
 status=0
 if ! diff -u <(printf '%s\n' "${expected[@]}" | sort -k3) \
              <(dpkg-deb -c "$deb" | awk '{ $3 = $4 = $5 = ""; print }' | tr -s ' ' | sort -k3); then
@@ -75,7 +86,7 @@ same_gzip() {  # same_gzip PACKAGED SOURCE
     status=1
   fi
 }
-for page in "${pages[@]}"; do
+for page in "${pages[@]}" "${tools[@]}"; do
   # yieldrow's page is the one-line page that sources yieldsift's, made by the
   # build (in the source tree it is a link to yieldsift.1).
   page_source=$source/docs/man/$page.1
@@ -113,12 +124,22 @@ for library in "${wanted[@]}"; do
   [[ "$depends" == *"$library"* ]] || { echo "deb: Depends lacks $library: '$depends'"; status=1; }
 done
 
-# lintian fails on errors only unless told otherwise; its tags go to standard output.
-if ! "$lintian" --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err" ||
-   grep -q '^[EW]: ' "$work/lintian.log"; then
-  echo "deb: lintian reports errors or warnings:"
+# lintian shows the info and pedantic tags only when asked; its tags go to
+# standard output, one line each ("I: drawtools: TAG [...]"). Any tag fails but
+# those named in DEB_ALLOWED_TAGS: among the info ones are the programs'
+# hardening (bind-now, fortified functions) and a .comment section left in them,
+# allowed only in a build that turns the hardening off.
+if ! "$lintian" -I --pedantic "$deb" >"$work/lintian.log" 2>"$work/lintian.err"; then
+  echo "deb: lintian failed:"
   cat "$work/lintian.log" "$work/lintian.err"
   status=1
 fi
-((status == 0)) && echo "deb: $(basename "$deb") holds $# programs, lintian-clean; Depends: $depends"
+tags=$(grep '^[EWIPX]: ' "$work/lintian.log" |
+       awk -v allowed=" ${DEB_ALLOWED_TAGS:-} " 'index(allowed, " " $3 " ") == 0' || true)
+if [ -n "$tags" ]; then
+  echo "deb: lintian reports tags:"
+  echo "$tags"
+  status=1
+fi
+((status == 0)) && echo "deb: $(basename "$deb") holds $# programs and ${#tools[@]} tools, lintian-clean; Depends: $depends"
 exit $status

@@ -39,8 +39,7 @@ struct row {
   uint64_t seed;
 };
 
-// The parameter sets: edges of each law and odd intervals. Rows of G with first
-// above 1 show how each backend rounds a negative quotient.
+// The parameter sets: edges of each law and odd intervals.
 static const row rows[] = {
     {'u', 0, 1, 83340591},          {'u', -3.5, 732.234, 5524093},
     {'u', -1000.25, -999.75, 9173},
@@ -53,8 +52,8 @@ static const row rows[] = {
     {'Q', -3, 3, 577215},           {'Q', 0, 1, 1618033},
     {'Q', -50, 49, 6931471},        {'Q', -1000000, 1000000, 4669201},
     {'G', 0.5, 0, 1202056},         {'G', 0.05, 0, 2502907},
-    {'G', 0.99, 0, 3359885},        {'G', 2.5, 0, 1306377},
-    {'G', 1.5, 0, 8090169},
+    {'G', 0.99, 0, 3359885},        {'G', 0.999, 0, 1306377},
+    {'G', 0.2, 0, 8090169},
     {'B', 10, 0.5, 1011001},        {'B', 100, 0.001, 3010299},
     {'B', 100, 0.999, 4771212},     {'B', 2.5, 0.5, 6020599},
     {'B', 50, 0.3, 7781512},

@@ -11,31 +11,34 @@ TEST(FieldSpec, ValidWordsGiveTheirKindAndRequirements) {
     field_kind kind;
     int32_t significant_digits;
     int32_t precision;
+    field_family family;  // how a path checks the field: by the kind's group
   } rows[] = {
-      {"*", kind_skip, 0, 0},
-      {"d", kind_integer, 0, 0},
-      {"U", kind_positive, 0, 0},
-      {"N", kind_negative, 0, 0},
-      {"u", kind_nonnegative, 0, 0},
-      {"n", kind_nonpositive, 0, 0},
-      {"", kind_real, 0, 0},
-      {"f05", kind_real, 0, 5},
-      {"f3+", kind_real, 0, -3},
-      {"f3f5", kind_real, 0, 5},  // a later item replaces an earlier one
-      {"F3f5", kind_fixed, 0, 5},
-      {"F2f3", kind_fixed, 0, 3},
-      {"s2F3", kind_fixed, 2, 3},
-      {"S5", kind_scientific, 5, 0},
-      {"f8+s4+", kind_real, -4, -8},
-      {"S2+f3+", kind_scientific, -2, -3},
-      {"f4s3", kind_real, 3, 4},
-      {"f2147483647", kind_real, 0, 2147483647},  // the largest count
-      {"s2147483647+", kind_real, -2147483647, 0},
+      {"*", kind_skip, 0, 0, family_skip},
+      {"d", kind_integer, 0, 0, family_integer},
+      {"U", kind_positive, 0, 0, family_integer},
+      {"N", kind_negative, 0, 0, family_integer},
+      {"u", kind_nonnegative, 0, 0, family_integer},
+      {"n", kind_nonpositive, 0, 0, family_integer},
+      {"", kind_real, 0, 0, family_real},
+      {"f05", kind_real, 0, 5, family_real},
+      {"f3+", kind_real, 0, -3, family_real},
+      {"f3f5", kind_real, 0, 5, family_real},  // a later item replaces an earlier one
+      {"F3f5", kind_fixed, 0, 5, family_real},
+      {"F2f3", kind_fixed, 0, 3, family_real},
+      {"s2F3", kind_fixed, 2, 3, family_real},
+      {"S5", kind_scientific, 5, 0, family_real},
+      {"f8+s4+", kind_real, -4, -8, family_real},
+      {"S2+f3+", kind_scientific, -2, -3, family_real},
+      {"f4s3", kind_real, 3, 4, family_real},
+      {"f2147483647", kind_real, 0, 2147483647, family_real},  // the largest count
+      {"s2147483647+", kind_real, -2147483647, 0, family_real},
   };
   for (const auto &row : rows) {
-    field_spec spec = {kind_skip, 9, 9};
+    // Filled with other values first, so that every field must be set.
+    field_spec spec = {kind_skip, 9, 9, family_integer};
     parse_spec(&spec, row.word);
     EXPECT_EQ(spec.kind, row.kind) << "'" << row.word << "'";
+    EXPECT_EQ(spec.family, row.family) << "'" << row.word << "'";
     EXPECT_EQ(spec.significant_digits, row.significant_digits) << "'" << row.word << "'";
     EXPECT_EQ(spec.precision, row.precision) << "'" << row.word << "'";
   }

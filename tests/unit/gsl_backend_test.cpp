@@ -75,18 +75,6 @@ TEST(GslBackend, SeedIsOperandPlusMixinModulo2To64) {
   EXPECT_EQ(combine_seed(18446744073709551615u, 2), 1u);                   // past 2^64
 }
 
-TEST(GslBackendDeathTest, PoissonMeanWhoseCountsWouldWrapIsRefused) {
-  // 2^32 - 2^20 is the last mean drawn; the next double above it is refused.
-  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', nextafter(4293918720.0, INFINITY), 0, 1),
-              testing::ExitedWithCode(1),
-              "^gsl-drawseq: poisson mean 4293918720.0000005 is above 4293918720: its counts "
-              "would not fit 32 bits\n$");
-  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', 4294967295.0, 0, 1), testing::ExitedWithCode(1),
-              "poisson mean 4294967295 is above");
-  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', INFINITY, 0, 1), testing::ExitedWithCode(1),
-              "poisson mean inf is above");
-}
-
 TEST(GslBackendDeathTest, SeedZeroIsACheckStop) {
   EXPECT_EXIT(trace_of(write_text_double, 1, 'e', 1, 0, 0), testing::ExitedWithCode(2),
               "generate_trace: check failed: seed != 0\n");

@@ -164,7 +164,6 @@ TEST(InputBlocks, RandomInputsGiveTheSameRunAtEveryBlockSize) {
   for (int round = 0; round < 400; round++) {
     const std::vector<std::string> words =
         random_words(spec_words, sizeof spec_words / sizeof spec_words[0], 4, random);
-    const int count = (int)words.size();
     std::string input;
     const size_t length = random() % 200;
     if (round % 2 == 0) {
@@ -637,7 +636,8 @@ TEST(InputBlocks, AcceptedLinesReachATerminalBeforeTheNextRead) {
     dup2(keyboard[0], 0);
     close(keyboard[1]);
     dup2(screen, 1);
-    freopen(nullptr, "w", stdout);  // line buffered again, as on a terminal
+    if (!freopen(nullptr, "w", stdout))  // line buffered again, as on a terminal
+      _exit(3);
     alarm(20);
     char *argv[] = {(char *)"fieldprobe", (char *)"d", (char *)"f2", nullptr};
     const fieldprobe_settings settings = fieldprobe_default_settings();

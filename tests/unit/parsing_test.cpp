@@ -46,6 +46,37 @@ TEST(Parsing, UlongTakesWhatSscanfTakes) {
   }
 }
 
+TEST(Parsing, UlongInRangeRefusesOnlyMagnitudesAbove2To64Less1) {
+  // strtoul's documented range error: ULONG_MAX and ERANGE past 2^64 - 1, either sign.
+  struct {
+    const char *word;
+    int result;
+    unsigned long value;  // when read
+  } rows[] = {
+      {"18446744073709551615", 1, 18446744073709551615ul},
+      {"-18446744073709551615", 1, 1},  // negated modulo 2^64
+      {"-1", 1, 18446744073709551615ul},
+      {"10k", 1, 10},
+      {"18446744073709551616", 0, 0},
+      {"-18446744073709551616", 0, 0},
+      {"99999999999999999999999x", 0, 0},
+      {"x", 0, 0},
+  };
+  for (const auto &row : rows) {
+    unsigned long out = 7;
+    int result = -1;
+    std::string err = captured_stderr([&] { result = parse_ulong_in_range(row.word, &out, "seed"); });
+    EXPECT_EQ(result, row.result) << row.word;
+    if (row.result) {
+      EXPECT_EQ(out, row.value) << row.word;
+      EXPECT_EQ(err, "") << row.word;
+    } else {
+      EXPECT_EQ(err, std::string("error parsing a(n) unsigned long from '") + row.word +
+                         "' for seed\n");
+    }
+  }
+}
+
 TEST(Parsing, DoubleAcceptsExponentsInfinitiesAndNan) {
   double out = 0;
   EXPECT_EQ(parse_double("1e3", &out, "x"), 1);

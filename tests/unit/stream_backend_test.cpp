@@ -67,11 +67,3 @@ TEST(StreamBackend, SeedSumBelow2To63LosesItsTopBitAndOnlyAnOperandAboveTakesThe
       EXPECT_LT((int64_t)combine_seed(operand, mixin), 0) << operand << " + " << mixin;
 }
 
-TEST(StreamBackendDeathTest, PoissonMeanOf2To63OrMoreIsRefused) {
-  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', 9223372036854775808.0, 0, 1),
-              testing::ExitedWithCode(1),
-              "^korvel-drawseq: poisson mean 9.22337e\\+18 is not below 9223372036854775808, "
-              "beyond the largest count it can draw\n$");
-  EXPECT_EXIT(trace_of(write_text_double, 1, 'p', INFINITY, 0, 1), testing::ExitedWithCode(1),
-              "poisson mean inf is not below");
-}

@@ -1,0 +1,88 @@
+// letter_limits.cpp - the rows both programs share and the refusal.
+// G: a geometric value is at least k with chance p^k, and p^(2^31) >= 2^-64
+// exactly when p >= 2^(-2^-25): from there on a value beyond the int range
+// would come at least once in 2^64 values (and from p = 1 on there is no law).
+// The bound is the largest double below 2^(-2^-25) =
+// 0.99999997934260447619..., 0x1.ffffff4e8de82p-1, at which p^(2^31) is
+// 5.4210103e-20, below 2^-64 = 5.4210109e-20; the double above it passes 2^-64.
+// Q and B hold their values in a 32-bit int; u's values U * (b - a) + a stay
+// between a and b when both and the width b - a are finite.
+#include "letter_limits.h"
+
+#include <float.h>
+#include <math.h>
+#include <stdio.h>
+
+static const double geometric_p_limit = 0x1.ffffff4e8de82p-1;
+
+double first_parameter(double a, [[maybe_unused]] double b) {
+  return a;
+}
+
+double second_parameter([[maybe_unused]] double a, double b) {
+  return b;
+}
+
+double product_of_parameters(double a, double b) {
+  return a * b;
+}
+
+static double uniform_width(double a, double b) {
+  return b - a;
+}
+
+static const char int_values[] = "its values would not fit 32 bits";
+
+static const parameter_limit shared_rows[] = {
+    {'u', "uniform a", first_parameter, -INFINITY, INFINITY, ""},
+    {'u', "uniform b", second_parameter, -INFINITY, INFINITY, ""},
+    {'u', "uniform width b-a", uniform_width, -INFINITY, INFINITY, ""},
+    {'Q', "equilikely a", first_parameter, -2147483648.0, 2147483647.0, int_values},
+    {'Q', "equilikely b", second_parameter, -2147483648.0, 2147483647.0, int_values},
+    {'G', "geometric p", first_parameter, -INFINITY, geometric_p_limit,
+     "a value above 2147483647 would have a chance of 2^-64 or more"},
+    {'B', "binomial n", first_parameter, -INFINITY, 2147483647.0,
+     "its counts would not fit 32 bits"},
+};
+
+const limit_table shared_limits = {shared_rows, sizeof shared_rows / sizeof shared_rows[0]};
+
+double largest_finite_factor(double x) {
+  double m = DBL_MAX / x;
+  while (!isfinite(m * x))
+    m = nextafter(m, 0.0);
+  while (isfinite(nextafter(m, INFINITY) * x))
+    m = nextafter(m, INFINITY);
+  return m;
+}
+
+// Returns 1 after writing the refusal of the first row of table for letter
+// that a and b do not pass, 0 when they pass all.
+static int refused_by(const char *program, const limit_table *table, char letter, double a,
+                      double b) {
+  for (size_t i = 0; i < table->count; i++) {
+    const parameter_limit &row = table->rows[i];
+    if (row.letter != letter)
+      continue;
+    const double x = row.measure(a, b);
+    if (x > row.highest)
+      fprintf(stderr, "%s: %s %.17g is above %.17g: %s\n", program, row.name, x, row.highest,
+              row.reason);
+    else if (x < row.lowest)
+      fprintf(stderr, "%s: %s %.17g is below %.17g: %s\n", program, row.name, x, row.lowest,
+              row.reason);
+    else if (!isfinite(x))
+      fprintf(stderr, "%s: %s %.17g is not finite: nothing can be drawn from it\n", program,
+              row.name, x);
+    else
+      continue;
+    return 1;
+  }
+  return 0;
+}
+
+int parameters_refused(const char *program, const limit_table *backend, char letter, double a,
+                       double b) {
+  return refused_by(program, &shared_limits, letter, a, b) ||
+         refused_by(program, backend, letter, a, b);
+}

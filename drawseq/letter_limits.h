@@ -1,0 +1,54 @@
+// letter_limits.h - the bounds past which a backend cannot draw a letter's law, each a
+// row of a table, and the one refusal they share. Parameters beyond them are
+// refused before anything is drawn, once the letter's tests have passed, with
+// one line on standard error:
+//   PROGRAM: NAME VALUE is above HIGHEST: REASON     (or "is below LOWEST")
+//   PROGRAM: NAME VALUE is not finite: nothing can be drawn from it
+// VALUE and the bound printed with "%.17g", so that both read back exactly.
+// Rows for u, Q, G and B are the same in both programs (shared_limits); each
+// backend adds its own for e, p and r, whose bounds come from its generator.
+// No state beyond the tables, which are constant after start-up.
+#ifndef DRAWSEQ_LETTER_LIMITS_H
+#define DRAWSEQ_LETTER_LIMITS_H
+
+#include <stddef.h>
+
+// One bound on a measure of a letter's parameters a and b (0.0 for a letter
+// that takes one). A measure passes when it lies from lowest to highest and is
+// finite; lowest and highest may be infinite where only finiteness is asked.
+struct parameter_limit {
+  char letter;
+  const char *name;  // the distribution and the measure: "poisson mean"
+  double (*measure)(double a, double b);
+  double lowest, highest;
+  const char *reason;  // what lies beyond the bounds, for the message
+};
+
+// A backend's own rows.
+struct limit_table {
+  const parameter_limit *rows;
+  size_t count;
+};
+
+// The rows both programs share, and those of each backend (gsl_limits.cpp,
+// stream_limits.cpp).
+extern const limit_table shared_limits;
+extern const limit_table gsl_limits;
+extern const limit_table stream_limits;
+
+// The measures most rows take: a, b, and a * b.
+double first_parameter(double a, double b);
+double second_parameter(double a, double b);
+double product_of_parameters(double a, double b);
+
+// Returns the largest double m for which m * x is finite (x > 0, finite): the
+// largest mean whose values, the mean times gaps up to x, stay finite.
+double largest_finite_factor(double x);
+
+// Tests a and b of letter against the shared rows, then the backend's own, in
+// their order. Returns 0 when all pass; otherwise writes the first failing
+// row's refusal, with program as its first word, on standard error and returns 1.
+int parameters_refused(const char *program, const limit_table *backend, char letter, double a,
+                       double b);
+
+#endif  // DRAWSEQ_LETTER_LIMITS_H
