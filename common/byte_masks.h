@@ -3,6 +3,9 @@
 // plain C++ for every machine, SSE2 (the x86-64 baseline), and AVX2 and AVX-512BW
 // (chosen at run time where the processor has them). The filters decide their
 // common lines from the masks; every path gives the same masks for the same bytes.
+// What the filters' fast paths must keep is written in each fast room:
+// fieldprobe/whole_lines.h for the checker, yieldsift/whole_lines.h for the
+// extractor.
 #ifndef COMMON_BYTE_MASKS_H
 #define COMMON_BYTE_MASKS_H
 

@@ -7,7 +7,8 @@
 // blocks of every size. So a fast path only ever accepts: a line it takes is
 // one the exact path passes, and every other line (one that fails, one it
 // cannot decide) is left to the exact path, which alone writes messages. The
-// other fast headers (field_masks.h, byte_masks.h) point here.
+// other headers of the fast path (field_masks.h, byte_masks.h, line_check.h)
+// point here.
 // A line is taken when its newline lies in the block: lines of any length and
 // any number of fields, found from the masks of blanks and newlines across the
 // 64-byte words of the block; each field is measured from its masks
