@@ -8,8 +8,9 @@
 // them, so that a line shorter than the block always lies whole in it (the
 // whole-line path of whole_lines.h takes it from there); only the bytes of a
 // line that fills the block are copied into line_record. An accepted line is
-// so written straight from the block, and a failing one is shown from both. A read that returns fewer bytes than a block is used as it is, so
-// fieldprobe works on an interactive pipe; end of input is final, as the
+// so written straight from the block, and a failing one is shown from both. A
+// read that returns fewer bytes than a block is used as it is, so fieldprobe
+// works on an interactive pipe; end of input is final, as the
 // stream's end-of-file flag is.
 // The read position is one cursor, owned here: the bytes of the block not yet
 // handed out lie from input_next() to input_end(). Others look at them there

@@ -53,8 +53,9 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
   // AVX-512, so that the SSE2 and portable paths stay the baseline's.
   bool bits = false;
 #if defined(__x86_64__)
-  bits = (masks == byte_mask_ops_of(byte_mask_avx2) || masks == byte_mask_ops_of(byte_mask_avx512)) &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+  const bool wide_masks =
+      masks == byte_mask_ops_of(byte_mask_avx2) || masks == byte_mask_ops_of(byte_mask_avx512);
+  bits = wide_masks && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
          __builtin_cpu_supports("popcnt");
 #endif
   *plan = {masks, fields, count, bits, false};
@@ -85,11 +86,11 @@ static const int window_bits = 57;
   return word >> (at % 8);
 }
 
-// The first bit of row at or after at that is set (clear with flip ~0),
-// below limit; limit when there is none.
-static size_t next_bit(const uint64_t *row, size_t at, size_t limit, uint64_t flip) {
+// The first bit of row at or after at that is set, below limit; limit when
+// there is none.
+static size_t next_bit(const uint64_t *row, size_t at, size_t limit) {
   for (; at < limit; at += window_bits) {
-    const uint64_t bits = (window(row, at) ^ flip) & field_bits(window_bits);
+    const uint64_t bits = window(row, at) & field_bits(window_bits);
     if (bits) {
       const size_t found = at + (size_t)__builtin_ctzll(bits);
       return found < limit ? found : limit;
@@ -100,8 +101,9 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit, uint64_t fl
 
 // Whether the field of spec from field to end passes, measured by the byte
 // scans: a field longer than a window, or one its masks do not measure.
-[[gnu::noinline]] static bool long_field_passes(const field_spec *spec, const unsigned char *field,
-                              const unsigned char *end) {
+[[gnu::noinline]] static bool long_field_passes(const field_spec *spec,
+                                                const unsigned char *field,
+                                                const unsigned char *end) {
   switch (spec->family) {
   case family_skip:
     return true;
@@ -207,8 +209,8 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit, uint64_t fl
           anchor += (size_t)start;
           break;
         }
-        const size_t field_end = next_bit(rows[number_space], anchor + window_bits, newline + 1,
-                                          0);  // the newline at the latest
+        // The newline at the latest.
+        const size_t field_end = next_bit(rows[number_space], anchor + window_bits, newline + 1);
         if (!long_field_passes(plan->fields[field].spec, from + anchor, from + field_end))
           return false;
         field++;
@@ -250,8 +252,10 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit, uint64_t fl
     if (starts == 0 || (starts & (starts - 1)) != 0)
       return false;
     const int start = __builtin_ctzll(starts);
-    const field_window classes = plan->reals ? classes_at(at + (size_t)start)
-                                             : field_window{window(rows[number_digit], at + start), 0, 0, 0};
+    const size_t field_at = at + (size_t)start;
+    field_window classes = {window(rows[number_digit], field_at), 0, 0, 0};
+    if (plan->reals)
+      classes = classes_at(field_at);
     return field_passes(plan->fields, from + at + start, __builtin_ctzll(ends) - start, &classes,
                         0);
   }
@@ -297,7 +301,7 @@ lines_in(const whole_lines_plan *plan, const unsigned char *from, const unsigned
       continue;
     }
     const size_t newline = newlines ? at + (size_t)__builtin_ctzll(newlines)
-                                    : next_bit(rows[number_newline], at + window_bits, size, 0);
+                                    : next_bit(rows[number_newline], at + window_bits, size);
     if (newline >= size)
       break;  // the line goes on past end
     if (!line_passes(plan, from, at, newline - at, bit_count)) {
