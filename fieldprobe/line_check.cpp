@@ -3,6 +3,7 @@
 #include "line_check.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "ending.h"
 #include "field_check.h"
@@ -27,10 +28,21 @@ static void take_whole_lines(const whole_lines_plan *plan, unsigned long *line, 
     flush_line();
     if (ferror_unlocked(out))
       end_after_write_error(out);
-    // An open line is read on whole, unless it fills the block or the input
-    // ends: the exact path then takes it.
-    if (stop == whole_lines_refused || !input_read_on(in))
+    if (stop == whole_lines_refused)
       return;
+    // An open line is read on whole, unless it fills the block or the input
+    // ends: the exact path then takes it. Only the bytes each read adds are
+    // searched for its newline, so that a long line arriving in small reads
+    // costs time in proportion to its length.
+    size_t searched = (size_t)(input_end() - input_next());
+    for (;;) {
+      if (!input_read_on(in))
+        return;
+      const size_t held = (size_t)(input_end() - input_next());
+      if (memchr(input_next() + searched, '\n', held - searched))
+        break;
+      searched = held;
+    }
   }
 }
 
