@@ -1,5 +1,7 @@
 # Run by cpack -G DEB on the staged tree before it is packed (CPACK_PRE_BUILD_SCRIPTS):
-# turns the plain install into what a Debian package holds. The manual pages are
+# turns the plain install into what a Debian package holds. The programs, which
+# cpack has stripped of their symbols, lose the .comment section (the compilers'
+# version strings) as dh_strip removes it. The manual pages are
 # compressed with gzip -9n (no name, no time stamp, so the same pages give the
 # same bytes), and /usr/share/doc/PACKAGE gets the copyright file and the
 # compressed changelog, whose first entry must name the package's version.
@@ -15,6 +17,21 @@ if(NOT first_line MATCHES "^${CPACK_PACKAGE_NAME} \\(${CPACK_PACKAGE_VERSION}\\)
   message(FATAL_ERROR "deb-staging: the changelog's first entry is '${first_line}', "
                       "not version ${CPACK_PACKAGE_VERSION} of ${CPACK_PACKAGE_NAME}")
 endif()
+
+file(GLOB programs "${staged}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*")
+foreach(program IN LISTS programs)
+  if(IS_SYMLINK "${program}")
+    continue()
+  endif()
+  file(READ "${program}" magic LIMIT 4 HEX)
+  if(magic STREQUAL "7f454c46")
+    execute_process(COMMAND "${CPACK_DRAWTOOLS_STRIP}" --remove-section=.comment "${program}"
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "deb-staging: strip --remove-section=.comment ${program} failed")
+    endif()
+  endif()
+endforeach()
 
 file(GLOB pages "${share}/man/man*/*")
 foreach(page IN LISTS pages)

@@ -28,6 +28,8 @@
 
 #include <random>
 
+#include "ending.h"
+
 static const int64_t modulus = 2147483647;
 
 // Returns the state that value stands for, or 0 when value is not
@@ -41,6 +43,8 @@ static int64_t state_of(double value) {
 }
 
 int main(void) {
+  guard_standard_descriptors();
+  report_program_name = "lehmer_words";
   static double values[8192];
   static uint32_t words[8192];
   std::minstd_rand oracle;
@@ -79,7 +83,7 @@ int main(void) {
       }
     }
     if (filled > 0 && fwrite(words, sizeof words[0], filled, stdout) != filled) {
-      fprintf(stderr, "lehmer_words: write error: %s\n", strerror(errno));
+      report_write_error(errno);
       return 1;
     }
     if (got < sizeof values) break;
@@ -88,9 +92,5 @@ int main(void) {
     fprintf(stderr, "lehmer_words: read error: %s\n", strerror(errno));
     return 1;
   }
-  if (fflush(stdout) != 0) {
-    fprintf(stderr, "lehmer_words: write error: %s\n", strerror(errno));
-    return 1;
-  }
-  return 0;
+  return flush_output(stdout);
 }

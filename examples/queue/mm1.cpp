@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ending.h"
+
 static const size_t block_records = 4096;
 
 // One trace being read: the stream, its name, a block of records and where the
@@ -26,7 +28,7 @@ struct trace_input {
 
 [[noreturn]] static void fail(const char *name, const char *what) {
   fprintf(stderr, "mm1: %s: %s\n", name, what);
-  exit(1);
+  end_process(1);
 }
 
 static void open_trace(trace_input *t, const char *name) {
@@ -68,6 +70,8 @@ static void report(unsigned long customers, double total_wait, double busy, doub
 }
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
+  report_program_name = "mm1";
   if (argc < 3 || argc > 4) {
     fputs("usage: mm1 ARRIVALS SERVICES [REPORT]\n"
           "  ARRIVALS: gaps between arrivals, SERVICES: service times, both binary\n"
@@ -110,9 +114,5 @@ int main(int argc, char **argv) {
     fail(argv[1], "no customers");
   if (customers % every != 0)
     report(customers, total_wait, busy, departure);
-  if (fflush(stdout) != 0 || ferror(stdout)) {
-    perror("mm1: standard output");
-    return 1;
-  }
-  return 0;
+  return flush_output(stdout);
 }

@@ -9,7 +9,11 @@
 
 #include <gsl/gsl_cdf.h>
 
+#include "ending.h"
+
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
+  report_program_name = "t-interval";
   double level = 0.95;
   if (argc == 3 && strcmp(argv[1], "-c") == 0) {
     char *end;
@@ -49,5 +53,5 @@ int main(int argc, char **argv) {
   }
   double half = gsl_cdf_tdist_Pinv(0.5 + level / 2, (double)(n - 1)) * sqrt(squares / (n - 1) / n);
   printf("n %lu mean %f low %f high %f\n", n, mean, mean - half, mean + half);
-  return 0;
+  return flush_output(stdout);
 }

@@ -5,7 +5,8 @@
 # names, give a 95% interval that covers the exact value; the seeds i and 2i for
 # arrivals and services make korvel-drawseq's traces correlated, and the
 # interval lies far below the exact value. A row that fieldprobe refuses fails
-# its replication, although the commands after fieldprobe succeed.
+# its replication, although the commands after fieldprobe succeed, and leaves
+# no row, which the collect step (-k) names.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 replicate=$(dirname "${BASH_SOURCE[0]}")/../../examples/queue/replicate
@@ -39,10 +40,11 @@ logs=$(grep -l '^replication .* seed [0-9]* state [0-9]*$' "$scratch/korvel-draw
 [ "$logs" = 30 ] || { echo "$logs of 30 logs name the seed in effect" >&2; fail=1; }
 
 # More replications than the seed tool gives seeds for: one line in -R's terms,
-# nothing run.
-"$replicate" -d "$bin" -R 129 "$scratch/many" >"$scratch/out" 2>&1
+# nothing run. Traces of 10000000 draws leave room for 214 seeds, 107
+# replications.
+"$replicate" -d "$bin" -R 129 -n 10000000 "$scratch/many" >"$scratch/out" 2>&1
 status=$?
-expected="replicate: -R 129 is above 128, the most replications replication-seeds seeds for korvel-drawseq"
+expected="replicate: -R 129 is above 107, the most replications replication-seeds seeds for korvel-drawseq"
 if [ "$status" != 1 ] || [ "$(cat "$scratch/out")" != "$expected" ] || ls "$scratch"/many/*.dat >/dev/null 2>&1; then
   echo "-R 129: status $status, output: $(cat "$scratch/out")" >&2
   fail=1
@@ -61,6 +63,14 @@ chmod +x "$scratch/gbin/mm1"
 got=$?
 if [ "$got" != 1 ] || ! grep -q 'its last row is missing or malformed' "$scratch/out"; then
   echo "a malformed row: status $got, expected 1 and the replication named:" >&2
+  cat "$scratch/out" >&2
+  fail=1
+fi
+"$replicate" -k -d "$scratch/gbin" -R 2 -n 10 "$scratch/g" >"$scratch/out" 2>&1
+got=$?
+if [ "$got" != 1 ] || [ -e "$scratch/g/rep-1.row" ] ||
+  ! grep -q "^replicate: replication 1 left no row; see $scratch/g/rep-1.log\$" "$scratch/out"; then
+  echo "collecting after a malformed row: status $got, expected 1 and replication 1 named:" >&2
   cat "$scratch/out" >&2
   fail=1
 fi

@@ -4,7 +4,8 @@
 # equals the trace of the printed seed without -x; "prompt" runs ask for a
 # seed; "refused" runs stop at "seed > 0"; "clock" runs differ a second apart;
 # the trace of korvel-drawseq's replication seed i + 1 starts 8367782 values
-# after the trace of seed i.
+# after the trace of seed i, or DRAWS values after it with -d DRAWS; the same
+# name in two folders gives one trace.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 fail=0
@@ -64,5 +65,17 @@ read -r first second < <("$bin/replication-seeds" korvel-drawseq 2 | paste -d ' 
 "$bin/korvel-drawseq" -N 8367785 - u/b 0 1 "$first" | tail -c 24 >along
 "$bin/korvel-drawseq" -N 3 - u/b 0 1 "$second" >next
 cmp -s along next || complain "replication seed 1 does not start 8367782 draws after seed 0"
+read -r first second < <("$bin/replication-seeds" -d 1000 korvel-drawseq 2 100 | paste -d ' ' - -)
+"$bin/korvel-drawseq" -N 1003 - u/b 0 1 "$first" | tail -c 24 >along
+"$bin/korvel-drawseq" -N 3 - u/b 0 1 "$second" >next
+cmp -s along next || complain "with -d 1000, replication seed 1 does not start 1000 draws after seed 0"
+
+# The name is digested as written, whatever the folder: t.dat in two folders is one trace.
+for program in gsl-drawseq korvel-drawseq; do
+  mkdir -p "$program/rep1" "$program/rep2"
+  (cd "$program/rep1" && "$bin/$program" -x -N 5 t.dat u 0 1 7)
+  (cd "$program/rep2" && "$bin/$program" -x -N 5 t.dat u 0 1 7)
+  cmp -s "$program/rep1/t.dat" "$program/rep2/t.dat" || complain "$program: t.dat in two folders differs"
+done
 
 exit $fail

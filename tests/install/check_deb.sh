@@ -7,7 +7,8 @@
 # from BUILD), the copyright
 # file and the changelog from SOURCE/packaging, the completion scripts, its
 # control fields (Depends from dpkg-shlibdeps, an extended description), and
-# that the lintian program LINTIAN finds neither errors nor warnings.
+# that the lintian program LINTIAN finds no tag, pedantic and info ones included
+# (DEB_ALLOWED_TAGS, blank-separated, names tags to let pass).
 set -euo pipefail
 cpack=$1 lintian=$2 source=$3 build=$4
 shift 4
@@ -123,11 +124,21 @@ for library in "${wanted[@]}"; do
   [[ "$depends" == *"$library"* ]] || { echo "deb: Depends lacks $library: '$depends'"; status=1; }
 done
 
-# lintian fails on errors only unless told otherwise; its tags go to standard output.
-if ! "$lintian" --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err" ||
-   grep -q '^[EW]: ' "$work/lintian.log"; then
-  echo "deb: lintian reports errors or warnings:"
+# lintian shows the info and pedantic tags only when asked; its tags go to
+# standard output, one line each ("I: drawtools: TAG [...]"). Any tag fails but
+# those named in DEB_ALLOWED_TAGS: among the info ones are the programs'
+# hardening (bind-now, fortified functions) and a .comment section left in them,
+# allowed only in a build that turns the hardening off.
+if ! "$lintian" -I --pedantic "$deb" >"$work/lintian.log" 2>"$work/lintian.err"; then
+  echo "deb: lintian failed:"
   cat "$work/lintian.log" "$work/lintian.err"
+  status=1
+fi
+tags=$(grep '^[EWIPX]: ' "$work/lintian.log" |
+       awk -v allowed=" ${DEB_ALLOWED_TAGS:-} " 'index(allowed, " " $3 " ") == 0' || true)
+if [ -n "$tags" ]; then
+  echo "deb: lintian reports tags:"
+  echo "$tags"
   status=1
 fi
 ((status == 0)) && echo "deb: $(basename "$deb") holds $# programs and ${#tools[@]} tools, lintian-clean; Depends: $depends"

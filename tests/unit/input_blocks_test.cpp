@@ -621,7 +621,8 @@ TEST(InputBlocks, AcceptedLinesReachATerminalBeforeTheNextRead) {
     dup2(keyboard[0], 0);
     close(keyboard[1]);
     dup2(screen, 1);
-    freopen(nullptr, "w", stdout);  // line buffered again, as on a terminal
+    if (!freopen(nullptr, "w", stdout))  // line buffered again, as on a terminal
+      _exit(3);
     alarm(20);
     char *argv[] = {(char *)"fieldprobe", (char *)"d", (char *)"f2", nullptr};
     _exit(fieldprobe_run(3, argv));

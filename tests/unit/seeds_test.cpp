@@ -49,53 +49,74 @@ static std::vector<double> taus2_uniforms(uint64_t seed, int n) {
   return u;
 }
 
-TEST(Seeds, KorvelSeedsStandTheStreamSpacingApartInTheSequence) {
+TEST(Seeds, KorvelFirstSeedIsSplitmix64ReducedToTheStates) {
+  // splitmix64's published first outputs: 0xe220a8397b1dcdaf from the state 0,
+  // 6457827717110365317 from 1234567 (the generator's reference outputs).
+  EXPECT_EQ(korvel_first_seed(0), 0xe220a8397b1dcdafu % 2147483646 + 1);
+  EXPECT_EQ(korvel_first_seed(1234567), 6457827717110365317u % 2147483646 + 1);
+  const uint64_t bases[] = {0, 1, 2147483646, modulus, 2 * modulus, UINT64_MAX};
+  for (uint64_t base : bases) {
+    uint64_t s = korvel_first_seed(base);
+    EXPECT_TRUE(s >= 1 && s < modulus) << base;
+    EXPECT_EQ(korvel_replication_seed(base, 0, korvel_seed_spacing), s) << base;
+  }
+}
+
+TEST(Seeds, KorvelSeedsStandTheSpacingApartInTheSequence) {
   // minstd_rand(s) after discard(k) yields the state k + 1 draws after s.
   const uint64_t bases[] = {123456789, 1, 2147483646};
-  for (uint64_t base : bases) {
-    std::minstd_rand along((uint_fast32_t)base);
-    for (uint64_t i = 1; i <= 3; i++) {
-      along.discard(8367782);
-      std::minstd_rand copy = along;
-      std::minstd_rand from_seed((uint_fast32_t)korvel_replication_seed(base, i));
-      EXPECT_EQ(from_seed(), copy()) << "base " << base << " seed " << i;
+  const uint64_t spacings[] = {korvel_seed_spacing, 1, 2, 20000};  // discard() steps one by one
+  for (uint64_t base : bases)
+    for (uint64_t spacing : spacings) {
+      std::minstd_rand along((uint_fast32_t)korvel_first_seed(base));
+      for (uint64_t i = 1; i <= 2; i++) {
+        along.discard(spacing);
+        std::minstd_rand copy = along;
+        std::minstd_rand from_seed((uint_fast32_t)korvel_replication_seed(base, i, spacing));
+        EXPECT_EQ(from_seed(), copy()) << "base " << base << " spacing " << spacing << " seed " << i;
+      }
     }
-  }
   EXPECT_EQ(lehmer_jump(1, 8367782), 22925u);  // the jump multiplier of rngs
+  EXPECT_EQ(lehmer_product(2147483646, 2147483646), 1u);  // (-1)^2
 }
 
 TEST(Seeds, KorvelSeedsAreTheStartsOfTheGeneratorsStreams) {
-  const uint64_t bases[] = {123456789, 5, 5 + modulus, (uint64_t)1 << 62};
+  const uint64_t bases[] = {123456789, 5, 5 + modulus, (uint64_t)1 << 62, UINT64_MAX};
   for (uint64_t base : bases) {
-    rngs_seed_streams((int64_t)base);
+    rngs_seed_streams((int64_t)korvel_first_seed(base));
     for (int j = 0; j < 256; j++) {
       rngs_choose_stream(j);
-      std::minstd_rand first((uint_fast32_t)korvel_replication_seed(base, j));
+      std::minstd_rand first((uint_fast32_t)korvel_replication_seed(base, j, korvel_seed_spacing));
       ASSERT_EQ(next_state(), (long long)first()) << "base " << base << " stream " << j;
     }
     rngs_choose_stream(0);
   }
-  // A base of 2^63 or more is reduced like any other, not read as negative.
-  EXPECT_EQ(korvel_replication_seed(UINT64_MAX, 0), UINT64_MAX % modulus);
 }
 
 TEST(Seeds, TheKorvelStretchesAreDisjointWithinThePeriod) {
   // 48271 is a primitive root mod 2^31 - 1: no power (M - 1)/p for a prime p of
   // M - 1 = 2 * 3^2 * 7 * 11 * 31 * 151 * 331 gives 1, so the period is M - 1 and
-  // the 256 starts, 8367782 apart, are distinct points with room for the last stretch.
+  // the starts, spacing apart, are distinct points with room for the last stretch.
   const uint64_t primes[] = {2, 3, 7, 11, 31, 151, 331};
   for (uint64_t p : primes)
     EXPECT_NE(lehmer_jump(1, (modulus - 1) / p), 1u) << p;
   EXPECT_EQ(lehmer_jump(1, modulus - 1), 1u);
-  EXPECT_LE(256 * korvel_seed_spacing, modulus - 1);
-  std::vector<uint64_t> seeds;
-  for (uint64_t i = 0; i < korvel_seed_limit; i++) {
-    uint64_t s = korvel_replication_seed(987654321, i);
-    ASSERT_TRUE(s >= 1 && s < modulus) << i;
-    seeds.push_back(s);
+  EXPECT_EQ(korvel_cycle, modulus - 1);
+  EXPECT_LE(korvel_seed_limit * korvel_seed_spacing, korvel_cycle);
+  EXPECT_GT((korvel_seed_limit + 1) * korvel_seed_spacing, korvel_cycle);
+  struct set {
+    uint64_t spacing, n;
+  } sets[] = {{korvel_seed_spacing, korvel_seed_limit}, {20000, 107374}, {715827882, 3}};
+  for (const set &t : sets) {
+    std::vector<uint64_t> seeds;
+    for (uint64_t i = 0; i < t.n; i++) {
+      uint64_t s = korvel_replication_seed(987654321, i, t.spacing);
+      ASSERT_TRUE(s >= 1 && s < modulus) << i;
+      seeds.push_back(s);
+    }
+    std::sort(seeds.begin(), seeds.end());
+    EXPECT_EQ(std::unique(seeds.begin(), seeds.end()), seeds.end()) << t.spacing;
   }
-  std::sort(seeds.begin(), seeds.end());
-  EXPECT_EQ(std::unique(seeds.begin(), seeds.end()), seeds.end());
 }
 
 TEST(Seeds, GslSeedsDifferInTheLow32BitsAndAreNeverZero) {
@@ -126,8 +147,13 @@ TEST(Seeds, NeighbouringSeedsGiveUncorrelatedStreams) {
   EXPECT_GT(correlation(taus2_uniforms(7, n), taus2_uniforms(14, n)), 0.4);
   EXPECT_GT(correlation(taus2_uniforms(8, n), taus2_uniforms(16, n)), 0.4);
   for (uint64_t i = 0; i + 1 < 24; i++) {
-    uint64_t k0 = korvel_replication_seed(123456789, i), k1 = korvel_replication_seed(123456789, i + 1);
+    uint64_t k0 = korvel_replication_seed(123456789, i, korvel_seed_spacing);
+    uint64_t k1 = korvel_replication_seed(123456789, i + 1, korvel_seed_spacing);
     EXPECT_LT(fabs(correlation(minstd_uniforms(k0, n), minstd_uniforms(k1, n))), bound) << i;
+    // BASEs in the ratio k: unmixed, their seeds would stand in that ratio too.
+    uint64_t b1 = korvel_replication_seed(100, i, korvel_seed_spacing);
+    uint64_t b2 = korvel_replication_seed(100 * (i + 2), i, korvel_seed_spacing);
+    EXPECT_LT(fabs(correlation(minstd_uniforms(b1, n), minstd_uniforms(b2, n))), bound) << i;
     uint64_t g0 = gsl_replication_seed(123456789, i), g1 = gsl_replication_seed(123456789, i + 1);
     EXPECT_LT(fabs(correlation(taus2_uniforms(g0, n), taus2_uniforms(g1, n))), bound) << i;
   }

@@ -1,8 +1,9 @@
 // seeds.cpp - seed rules of both trace generators and replication seeds.
 // Lehmer arithmetic: modulus 2147483647, so a product of two states stays below
 // 2^62 and fits 64 bits. Mixers: splitmix64's finaliser (Steele, Lea and Flood,
-// 2014) for the base, and the 32-bit finaliser of MurmurHash3 for the index;
-// each is a bijection, and the 32-bit one maps 0, and only 0, to 0.
+// 2014) for the base of both programs, and the 32-bit finaliser of MurmurHash3
+// for gsl-drawseq's index; each is a bijection, and the 32-bit one maps 0, and
+// only 0, to 0.
 #include "seeds.h"
 
 #include <stdint.h>
@@ -29,20 +30,16 @@ seed_effect seed_effect_of(seed_program program, uint64_t operand, bool mixin_wa
   return {seed_used, sum, sum % modulus};
 }
 
-static uint64_t multiply(uint64_t x, uint64_t y) {
+uint64_t lehmer_product(uint64_t x, uint64_t y) {
   return x * y % modulus;
 }
 
 uint64_t lehmer_jump(uint64_t x, uint64_t n) {
   uint64_t power = 1;
-  for (uint64_t base = multiplier; n != 0; n >>= 1, base = multiply(base, base))
+  for (uint64_t base = multiplier; n != 0; n >>= 1, base = lehmer_product(base, base))
     if (n & 1)
-      power = multiply(power, base);
-  return multiply(x, power);
-}
-
-uint64_t korvel_replication_seed(uint64_t base, uint64_t index) {
-  return lehmer_jump(base % modulus, index * korvel_seed_spacing);
+      power = lehmer_product(power, base);
+  return lehmer_product(x, power);
 }
 
 static uint64_t splitmix64(uint64_t z) {
@@ -59,6 +56,14 @@ static uint32_t mix32(uint32_t h) {
   h *= 0xc2b2ae35;
   h ^= h >> 16;
   return h;
+}
+
+uint64_t korvel_first_seed(uint64_t base) {
+  return splitmix64(base) % korvel_cycle + 1;
+}
+
+uint64_t korvel_replication_seed(uint64_t base, uint64_t index, uint64_t spacing) {
+  return lehmer_jump(korvel_first_seed(base), index * spacing);
 }
 
 uint64_t gsl_replication_seed(uint64_t base, uint64_t index) {

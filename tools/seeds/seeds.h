@@ -36,16 +36,21 @@ struct seed_effect {
 seed_effect seed_effect_of(seed_program program, uint64_t operand, bool mixin_wanted,
                            uint64_t mixin);
 
-// korvel-drawseq's replication seeds: seed index starts a stretch of the
-// Lehmer sequence korvel_seed_spacing draws after the start of seed index - 1,
-// seed 0 being base mod 2147483647. They are the starts of the generator's
-// streams 0 to 255 after seeding with base mod 2147483647, and at most
-// korvel_seed_limit of them start disjoint stretches of korvel_seed_spacing
-// draws (256 * 8367782 is below the period 2147483646). Requires base mod
-// 2147483647 != 0 and index < korvel_seed_limit. The result lies in 1..2147483646.
-uint64_t korvel_replication_seed(uint64_t base, uint64_t index);
+// korvel-drawseq's replication seeds: seed 0 is korvel_first_seed(base), and
+// seed index stands spacing draws of the Lehmer sequence after seed index - 1,
+// so that the seeds start disjoint stretches of spacing draws while index *
+// spacing stays within korvel_cycle. With korvel_seed_spacing they are the
+// starts of the generator's streams 0 to 255 after seeding with seed 0.
+// Requires index * spacing < korvel_cycle. The result lies in 1..2147483646.
+uint64_t korvel_replication_seed(uint64_t base, uint64_t index, uint64_t spacing);
 static const uint64_t korvel_seed_spacing = 8367782;  // 22925 = 48271^8367782 mod 2^31 - 1
-static const uint64_t korvel_seed_limit = 256;
+static const uint64_t korvel_seed_limit = 256;        // 256 * 8367782 <= korvel_cycle
+static const uint64_t korvel_cycle = 2147483646;      // the period: 48271 is a primitive root
+
+// The first seed of a set: splitmix64(base) reduced to 1..2147483646. The mixer
+// keeps bases in a small ratio (100 and 200) from choosing seeds in that ratio,
+// whose traces correlate; any two bases give unrelated starts.
+uint64_t korvel_first_seed(uint64_t base);
 
 // gsl-drawseq's replication seeds: a 32-bit mixing bijection of (low 32 bits of
 // splitmix64(base)) + index, taken in 1..2^32 - 1. Distinct for distinct index
@@ -57,5 +62,9 @@ static const uint64_t gsl_seed_limit = 4294967295;
 // The state n draws after state x of korvel-drawseq's generator (x in
 // 1..2147483646): x * 48271^n mod 2147483647.
 uint64_t lehmer_jump(uint64_t x, uint64_t n);
+
+// x * y mod 2147483647, for x and y below 2^32: one jump of lehmer_jump(1, n)
+// draws applied to the state x.
+uint64_t lehmer_product(uint64_t x, uint64_t y);
 
 #endif  // TOOLS_SEEDS_H

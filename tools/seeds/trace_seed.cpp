@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "ending.h"
 #include "parsing.h"
 #include "seeds.h"
 #include "seed_mixin.h"
@@ -26,14 +27,20 @@ static const char usage_text[] =
     "    refused         the seed after the mix-in is 0 (korvel-drawseq adds it\n"
     "                    modulo 2^63 below an operand of 2^63): the program stops\n"
     "                    at the check \"seed > 0\" and writes no trace\n"
-    "  -x: the mix-in of the digest of TRACEFILE, exactly as written (\"-\" too)\n"
+    "  -x: the mix-in of the digest of TRACEFILE, exactly as written (\"-\" too);\n"
+    "  the folder a run starts in does not enter it, so t.dat in two folders\n"
+    "  gives one seed and one trace: name each trace apart (rep7/t.dat, t-7.dat)\n"
     "  SEED is read as the programs read it (a leading minus sign takes it modulo\n"
     "  2^64; put it behind \"--\"; a magnitude above 2^64 - 1 is refused).\n"
     "  Exit status: 0 when the line is printed, 1 for a bad command line.\n";
 
+// Writes the usage text to out and ends the process with status, or with 1 when
+// the text could not be written to standard output.
 [[noreturn]] static void usage(FILE *out, int status) {
   fputs(usage_text, out);
-  exit(status);
+  if (out == stdout && flush_output(out))
+    end_process(1);
+  end_process(status);
 }
 
 // The program whose last path component is word, or -1.
@@ -48,6 +55,8 @@ static int program_of(const char *word) {
 }
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
+  report_program_name = "trace-seed";
   bool mixin_wanted = false;
   int opt;
   while ((opt = getopt(argc, argv, "hx")) != -1) {
@@ -95,9 +104,5 @@ int main(int argc, char **argv) {
     puts("refused");
     break;
   }
-  if (fflush(stdout) != 0 || ferror(stdout)) {
-    perror("trace-seed: standard output");
-    return 1;
-  }
-  return 0;
+  return flush_output(stdout);
 }
