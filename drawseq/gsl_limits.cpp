@@ -22,7 +22,8 @@ static const parameter_limit rows[] = {
     {'p', "poisson mean", first_parameter, -INFINITY, 4293918720.0,
      "its counts would not fit 32 bits"},
     {'r', "erlang mean", second_parameter, -largest_mean, largest_mean, largest_values},
-    {'r', "erlang n*mean", product_of_parameters, -largest_sum_mean, largest_sum_mean, largest_values},
+    {'r', "erlang n*mean", product_of_parameters, -largest_sum_mean, largest_sum_mean,
+     largest_values},
 };
 
 const limit_table gsl_limits = {rows, sizeof rows / sizeof rows[0]};

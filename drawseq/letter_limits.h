@@ -1,7 +1,7 @@
-// letter_limits.h - the bounds past which a backend cannot draw a letter's law, each a
-// row of a table, and the one refusal they share. Parameters beyond them are
-// refused before anything is drawn, once the letter's tests have passed, with
-// one line on standard error:
+// letter_limits.h - the bounds past which a backend cannot draw a letter's
+// law, each a row of a table, and the one refusal they share. Parameters
+// beyond them are refused before anything is drawn, once the letter's tests
+// have passed, with one line on standard error:
 //   PROGRAM: NAME VALUE is above HIGHEST: REASON     (or "is below LOWEST")
 //   PROGRAM: NAME VALUE is not finite: nothing can be drawn from it
 // VALUE and the bound printed with "%.17g", so that both read back exactly.

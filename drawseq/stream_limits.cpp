@@ -37,7 +37,8 @@ static const parameter_limit rows[] = {
     {'r', "erlang n", first_parameter, -INFINITY, largest_sum_count,
      "the rounding of its running sum would move its values off the law"},
     {'r', "erlang mean", second_parameter, -largest_mean, largest_mean, largest_values},
-    {'r', "erlang n*mean", product_of_parameters, -largest_sum_mean, largest_sum_mean, largest_values},
+    {'r', "erlang n*mean", product_of_parameters, -largest_sum_mean, largest_sum_mean,
+     largest_values},
 };
 
 const limit_table stream_limits = {rows, sizeof rows / sizeof rows[0]};

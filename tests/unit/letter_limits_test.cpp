@@ -127,7 +127,8 @@ TEST(LetterLimits, RefusalsTakeOneFormAndComeInTheRowsOrder) {
        "prog: uniform width b-a inf is not finite: nothing can be drawn from it\n"},
       {gsl_limits, 'p', 4293918720.0, 0, ""},
       {gsl_limits, 'p', -1e300, 0, ""},
-      {gsl_limits, 'p', NAN, 0, "prog: poisson mean nan is not finite: nothing can be drawn from it\n"},
+      {gsl_limits, 'p', NAN, 0,
+       "prog: poisson mean nan is not finite: nothing can be drawn from it\n"},
       {stream_limits, 'p', 1099511627776.0, 0, ""},
       {stream_limits, 'p', 1099511627777.0, 0,
        "prog: poisson mean 1099511627777 is above 1099511627776: the rounding of its running sum "
