@@ -16,11 +16,13 @@
 #include <unistd.h>
 
 #include "check.h"
+#include "ending.h"
 #include "letter_limits.h"
 #include "parsing.h"
 #include "trace.h"
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
   // The messages are plot-trace's, whose operands these are.
   program_invocation_short_name = (char *)"plot-trace";
   bool korvel = false;
@@ -48,5 +50,5 @@ int main(int argc, char **argv) {
   if (parameters_refused("plot-trace", korvel ? &stream_limits : &gsl_limits, dist->letter, a, b))
     return 1;
   printf("%.16e %.16e\n", a, b);
-  return fflush(stdout) != 0;
+  return flush_output(stdout);
 }
