@@ -159,7 +159,7 @@ int drawseq_run(int argc, char **argv) {
   else
     writer = fmt == 't' ? write_text_double : write_binary_double;
 
-  generate_trace(fp, writer, count, dist->letter, a, b, seed);
+  generate_trace(fp, writer, count, dist, a, b, seed);
 
   // A trace cut short (a full disk, a closed pipe with SIGPIPE ignored) must not
   // end with status 0: the stream's error state, then the final close or flush.

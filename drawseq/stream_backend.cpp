@@ -63,22 +63,25 @@ static void binomial_value(trace_value *slot) {
   slot->whole = (int32_t)draw_binomial(run.whole_first, run.second);
 }
 
-// The value loops in the order of trace_letters.
-static const trace_letter_loop loops[] = {
-    trace_loop<uniform_value>,    trace_loop<exponential_value>, trace_loop<poisson_value>,
-    trace_loop<erlang_value>,     trace_loop<equilikely_value>,  trace_loop<geometric_value>,
-    trace_loop<binomial_value>,
+// The value loop of each law, at the law's index.
+static constexpr trace_law_loop loops[] = {
+    {trace_uniform, trace_loop<uniform_value>},
+    {trace_exponential, trace_loop<exponential_value>},
+    {trace_poisson, trace_loop<poisson_value>},
+    {trace_erlang, trace_loop<erlang_value>},
+    {trace_equilikely, trace_loop<equilikely_value>},
+    {trace_geometric, trace_loop<geometric_value>},
+    {trace_binomial, trace_loop<binomial_value>},
 };
-static_assert(sizeof loops / sizeof loops[0] == sizeof trace_letters / sizeof trace_letters[0]);
+static_assert(trace_loops_by_law(loops));
 
 const limit_table *backend_limits(void) {
   return &stream_limits;
 }
 
-void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
-                    double second, uint64_t seed) {
-  const trace_letter *entry = find_trace_letter(letter);
-  CHECK(entry);
+void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_letter *letter,
+                    double first, double second, uint64_t seed) {
+  CHECK(letter);
   rngs_seed_streams((int64_t)seed);
 
   run.first = first;
@@ -86,5 +89,5 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
   run.whole_first = saturate_int64(first);
   run.whole_second = saturate_int64(second);
 
-  loops[entry - trace_letters](out, writer, count);
+  loops[letter->law].loop(out, writer, count);
 }

@@ -7,6 +7,7 @@
 #ifndef DRAWSEQ_TRACE_H
 #define DRAWSEQ_TRACE_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -24,17 +25,30 @@ struct parameter_test {
   bool (*holds)(double a, double b);
 };
 
+// The law a letter draws. Each backend finds its value loop for a letter by
+// the letter's law (trace_law_loop), so no table follows another's order.
+enum trace_law {
+  trace_uniform,      // u
+  trace_exponential,  // e
+  trace_poisson,      // p
+  trace_erlang,       // r
+  trace_equilikely,   // Q
+  trace_geometric,    // G
+  trace_binomial,     // B
+  trace_law_count,    // the number of laws, not a law
+};
+
 // One distribution letter of the command line.
 struct trace_letter {
   char letter;
+  trace_law law;
   const char *first_label;   // the first parameter's name in parse messages
   const char *second_label;  // the second's, null when the letter takes one parameter
   value_kind kind;
   parameter_test tests[2];  // made in this order once both parameters are read
 };
 
-// The seven letters: u e p r Q G B. A backend's table of value loops follows
-// this order.
+// The seven letters: u e p r Q G B, one for each law.
 extern const trace_letter trace_letters[7];
 
 // Returns the entry for letter, or null when the letter names no distribution.
@@ -76,6 +90,25 @@ void trace_loop(FILE *out, trace_writer writer, uint64_t count) {
 // A letter's instance of trace_loop.
 typedef void (*trace_letter_loop)(FILE *out, trace_writer writer, uint64_t count);
 
+// A backend's value loop for one law. A backend keeps one for each law, in a
+// table indexed by the law and checked at compile time by trace_loops_by_law().
+struct trace_law_loop {
+  trace_law law;
+  trace_letter_loop loop;
+};
+
+// Returns whether loops holds one entry for each law, the entry of law i at
+// index i, so that loops[letter->law].loop is the loop of that letter's law.
+template <size_t n>
+constexpr bool trace_loops_by_law(const trace_law_loop (&loops)[n]) {
+  if (n != trace_law_count)
+    return false;
+  for (size_t i = 0; i < n; i++)
+    if (loops[i].law != (trace_law)i || !loops[i].loop)
+      return false;
+  return true;
+}
+
 // Returns the seed that the seed operand and the mix-in value (0 without -x)
 // make for this backend; the front end refuses a result of 0. Each backend
 // defines it: the GSL backend adds modulo 2^64, the stream backend keeps an
@@ -88,11 +121,11 @@ struct limit_table;
 const limit_table *backend_limits(void);
 
 // Draws count values (0: 2^64 of them, output without end) of the distribution
-// named by letter with parameters first and second (0.0 for e, p and G), seeded
-// from seed (never 0), and writes each with writer, which must take the
-// letter's kind. Never flushes or closes out. Requires a letter of
-// trace_letters whose parameter tests and limits have passed.
-void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
-                    double second, uint64_t seed);
+// of letter, an entry of trace_letters, with parameters first and second (0.0
+// for e, p and G), seeded from seed (never 0), and writes each with writer,
+// which must take the letter's kind. Never flushes or closes out. Requires that
+// the letter's parameter tests and limits have passed.
+void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_letter *letter,
+                    double first, double second, uint64_t seed);
 
 #endif  // DRAWSEQ_TRACE_H

@@ -16,13 +16,14 @@
 #include "documented_trace.h"
 #include "trace.h"
 
-// Returns the trace generate_trace writes with writer for the given request.
+// Returns the trace generate_trace writes with writer for the given request, the
+// letter's entry found in the table.
 inline std::string trace_of(trace_writer writer, uint64_t count, char letter, double first,
                             double second, uint64_t seed) {
   char *text = nullptr;
   size_t size = 0;
   FILE *mem = open_memstream(&text, &size);
-  generate_trace(mem, writer, count, letter, first, second, seed);
+  generate_trace(mem, writer, count, find_trace_letter(letter), first, second, seed);
   fclose(mem);
   std::string bytes(text, size);
   free(text);

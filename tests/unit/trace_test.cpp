@@ -182,3 +182,56 @@ TEST(Trace, WriterIntoAFullDeviceLeavesTheStreamInError) {
     fclose(full);
   }
 }
+
+TEST(Trace, EachLetterDrawsTheLawItsUsageLineNames) {
+  // The usage text's lines: "uniform:  u a b", "exponential:  e mean", ...
+  const struct {
+    char letter;
+    trace_law law;
+  } usage_lines[] = {
+      {'u', trace_uniform},    {'e', trace_exponential}, {'p', trace_poisson},
+      {'r', trace_erlang},     {'Q', trace_equilikely},  {'G', trace_geometric},
+      {'B', trace_binomial},
+  };
+  for (const auto &line : usage_lines) {
+    const trace_letter *entry = find_trace_letter(line.letter);
+    ASSERT_NE(entry, nullptr) << line.letter;
+    EXPECT_EQ(entry->letter, line.letter);
+    EXPECT_EQ(entry->law, line.law) << line.letter;
+  }
+  EXPECT_EQ(find_trace_letter('x'), nullptr);
+  EXPECT_EQ(find_trace_letter('U'), nullptr);  // case matters
+}
+
+static void no_value(trace_value *slot) {
+  slot->real = 0.0;
+}
+
+TEST(Trace, LoopTablesPassOnlyWithEachLawAtItsIndex) {
+  constexpr trace_letter_loop loop = trace_loop<no_value>;
+  constexpr trace_law_loop in_order[] = {
+      {trace_uniform, loop},    {trace_exponential, loop}, {trace_poisson, loop},
+      {trace_erlang, loop},     {trace_equilikely, loop},  {trace_geometric, loop},
+      {trace_binomial, loop},
+  };
+  constexpr trace_law_loop swapped[] = {
+      {trace_exponential, loop}, {trace_uniform, loop},    {trace_poisson, loop},
+      {trace_erlang, loop},      {trace_equilikely, loop}, {trace_geometric, loop},
+      {trace_binomial, loop},
+  };
+  constexpr trace_law_loop one_short[] = {
+      {trace_uniform, loop},    {trace_exponential, loop}, {trace_poisson, loop},
+      {trace_erlang, loop},     {trace_equilikely, loop},  {trace_geometric, loop},
+  };
+  constexpr trace_law_loop no_loop[] = {
+      {trace_uniform, loop},    {trace_exponential, loop}, {trace_poisson, loop},
+      {trace_erlang, nullptr},  {trace_equilikely, loop},  {trace_geometric, loop},
+      {trace_binomial, loop},
+  };
+  static_assert(trace_loops_by_law(in_order));
+  static_assert(!trace_loops_by_law(swapped));
+  static_assert(!trace_loops_by_law(one_short));
+  static_assert(!trace_loops_by_law(no_loop));
+  EXPECT_TRUE(trace_loops_by_law(in_order));
+  EXPECT_FALSE(trace_loops_by_law(swapped));
+}
