@@ -72,10 +72,10 @@ static constexpr trace_law_loop loops[] = {
 static_assert(trace_loops_by_law(loops));
 
 const limit_table *backend_limits(void) {
-  return &gsl_limits;
+  return &limit_table_gsl;
 }
 
-uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
+uint64_t backend_combine_seed(uint64_t operand, uint64_t mixin) {
   // Modulo 2^64, as gsl_rng_set() takes it; taus2 keeps only its low 32 bits.
   return operand + mixin;
 }

@@ -20,7 +20,7 @@
 // for an operand of 2^63 or more (such as -1), as without -x; a smaller operand
 // that the mix-in carries that high loses the top bit of its sum instead, so that
 // a trace with -x can be repeated.
-uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
+uint64_t backend_combine_seed(uint64_t operand, uint64_t mixin) {
   const uint64_t top_bit = (uint64_t)1 << 63;
   if (operand & top_bit)
     return operand;
@@ -76,7 +76,7 @@ static constexpr trace_law_loop loops[] = {
 static_assert(trace_loops_by_law(loops));
 
 const limit_table *backend_limits(void) {
-  return &stream_limits;
+  return &limit_table_stream;
 }
 
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_letter *letter,

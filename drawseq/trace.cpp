@@ -21,16 +21,16 @@
 // mean, G any p above 0. Defined constexpr so that the letters' laws are checked
 // below at compile time.
 constexpr trace_letter trace_letters[7] = {
-    {'u', trace_uniform, "lhs non-inclusive endpoint", "rhs non-inclusive endpoint", value_real,
+    {'u', trace_uniform, "lhs non-inclusive endpoint", "rhs non-inclusive endpoint", trace_real,
      {PARAMETER_TEST(b>a)}},
-    {'e', trace_exponential, "mean", nullptr, value_real, {}},
-    {'p', trace_poisson, "mean", nullptr, value_real, {}},
-    {'r', trace_erlang, "n summed iid Exponentials", "mean of the iid Exponentials", value_real,
+    {'e', trace_exponential, "mean", nullptr, trace_real, {}},
+    {'p', trace_poisson, "mean", nullptr, trace_real, {}},
+    {'r', trace_erlang, "n summed iid Exponentials", "mean of the iid Exponentials", trace_real,
      {PARAMETER_TEST(a>0 && fmod(a,1)==0)}},
-    {'Q', trace_equilikely, "lhs inclusive endpoint", "rhs inclusive endpoint", value_whole,
+    {'Q', trace_equilikely, "lhs inclusive endpoint", "rhs inclusive endpoint", trace_whole,
      {PARAMETER_TEST(a==floor(a) && b==floor(b) && b>a)}},
-    {'G', trace_geometric, "probaility of heads", nullptr, value_whole, {PARAMETER_TEST(a>0)}},
-    {'B', trace_binomial, "n coin flips (Bernouli)", "p bias towards success", value_whole,
+    {'G', trace_geometric, "probaility of heads", nullptr, trace_whole, {PARAMETER_TEST(a>0)}},
+    {'B', trace_binomial, "n coin flips (Bernouli)", "p bias towards success", trace_whole,
      {PARAMETER_TEST(a>0), PARAMETER_TEST(0<b && b<1)}},
 };
 
@@ -47,7 +47,7 @@ static constexpr bool one_letter_per_law() {
 }
 static_assert(one_letter_per_law());
 
-const trace_letter *find_trace_letter(char letter) {
+const trace_letter *trace_find_letter(char letter) {
   for (const trace_letter &entry : trace_letters)
     if (entry.letter == letter)
       return &entry;

@@ -1,6 +1,6 @@
 // trace.h - what the trace generator front end and its backends share: the
 // letter table, the value writers with the four trace layouts, the value loop
-// that both backends run, and the backend entries combine_seed() and
+// that both backends run, and the backend entries backend_combine_seed() and
 // generate_trace() that each backend defines.
 // Layouts: text writes "%.14lf\n" for doubles and "%d\n" for ints; binary writes
 // the 8-byte double or the 4-byte int in host byte order. No header, no trailer.
@@ -12,15 +12,15 @@
 #include <stdio.h>
 
 // The kind of value a letter yields, and so the writers it takes.
-enum value_kind {
-  value_real,   // a double: write_text_double(), write_binary_double()
-  value_whole,  // a 32-bit int: write_text_int(), write_binary_int()
+enum trace_kind {
+  trace_real,   // a double: write_text_double(), write_binary_double()
+  trace_whole,  // a 32-bit int: write_text_int(), write_binary_int()
 };
 
 // One test of a letter's parameters a (the first) and b (the second, 0.0 for a
 // letter that takes one): the condition that must hold, spelled as its check
 // stop shows it, and the test itself.
-struct parameter_test {
+struct trace_parameter_test {
   const char *condition;  // null in an unused slot
   bool (*holds)(double a, double b);
 };
@@ -44,15 +44,15 @@ struct trace_letter {
   trace_law law;
   const char *first_label;   // the first parameter's name in parse messages
   const char *second_label;  // the second's, null when the letter takes one parameter
-  value_kind kind;
-  parameter_test tests[2];  // made in this order once both parameters are read
+  trace_kind kind;
+  trace_parameter_test tests[2];  // made in this order once both parameters are read
 };
 
 // The seven letters: u e p r Q G B, one for each law.
 extern const trace_letter trace_letters[7];
 
 // Returns the entry for letter, or null when the letter names no distribution.
-const trace_letter *find_trace_letter(char letter);
+const trace_letter *trace_find_letter(char letter);
 
 // Writes one record for the value that value points at, of the kind its writer
 // names. The result of the write is dropped: the stream's error state keeps it.
@@ -65,8 +65,8 @@ void write_binary_int(FILE *out, const void *value);
 
 // The backend's value slot: eight bytes, read by the writer as the letter's kind.
 union trace_value {
-  double real;    // value_real
-  int32_t whole;  // value_whole
+  double real;    // trace_real
+  int32_t whole;  // trace_whole
 };
 
 // Makes one value of the current run's letter in *slot.
@@ -113,7 +113,7 @@ constexpr bool trace_loops_by_law(const trace_law_loop (&loops)[n]) {
 // make for this backend; the front end refuses a result of 0. Each backend
 // defines it: the GSL backend adds modulo 2^64, the stream backend keeps an
 // operand of 2^63 or more (its clock) and adds modulo 2^63 below that.
-uint64_t combine_seed(uint64_t operand, uint64_t mixin);
+uint64_t backend_combine_seed(uint64_t operand, uint64_t mixin);
 
 // Returns the backend's own limits (letter_limits.h), which the front end tests
 // after the shared ones. Each backend defines it.

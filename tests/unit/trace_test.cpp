@@ -194,13 +194,13 @@ TEST(Trace, EachLetterDrawsTheLawItsUsageLineNames) {
       {'B', trace_binomial},
   };
   for (const auto &line : usage_lines) {
-    const trace_letter *entry = find_trace_letter(line.letter);
+    const trace_letter *entry = trace_find_letter(line.letter);
     ASSERT_NE(entry, nullptr) << line.letter;
     EXPECT_EQ(entry->letter, line.letter);
     EXPECT_EQ(entry->law, line.law) << line.letter;
   }
-  EXPECT_EQ(find_trace_letter('x'), nullptr);
-  EXPECT_EQ(find_trace_letter('U'), nullptr);  // case matters
+  EXPECT_EQ(trace_find_letter('x'), nullptr);
+  EXPECT_EQ(trace_find_letter('U'), nullptr);  // case matters
 }
 
 static void no_value(trace_value *slot) {
