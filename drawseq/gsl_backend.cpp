@@ -31,45 +31,43 @@ struct gsl_run {
 
 static gsl_run run = {};
 
-static void uniform_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_uniform>(trace_value *slot) {
   slot->real = gsl_rng_uniform_pos(run.rng) * run.width + run.first;
 }
 
-static void exponential_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_exponential>(trace_value *slot) {
   slot->real = gsl_ran_exponential(run.rng, run.first);
 }
 
-static void poisson_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_poisson>(trace_value *slot) {
   slot->real = gsl_ran_poisson(run.rng, run.first);
 }
 
-static void erlang_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_erlang>(trace_value *slot) {
   slot->real = gsl_ran_gamma(run.rng, run.first, run.second);
 }
 
-static void equilikely_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_equilikely>(trace_value *slot) {
   slot->whole = saturate_int32(floor(gsl_rng_uniform_pos(run.rng) * run.span) + run.lo);
 }
 
-static void geometric_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_geometric>(trace_value *slot) {
   slot->whole = saturate_int32(floor(log(1 - gsl_rng_uniform_pos(run.rng)) / run.log_p));
 }
 
-static void binomial_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_binomial>(trace_value *slot) {
   slot->whole = (int32_t)gsl_ran_binomial(run.rng, run.second, run.trials);
 }
 
 // The value loop of each law, at the law's index.
-static constexpr trace_law_loop loops[] = {
-    {trace_uniform, trace_loop<uniform_value>},
-    {trace_exponential, trace_loop<exponential_value>},
-    {trace_poisson, trace_loop<poisson_value>},
-    {trace_erlang, trace_loop<erlang_value>},
-    {trace_equilikely, trace_loop<equilikely_value>},
-    {trace_geometric, trace_loop<geometric_value>},
-    {trace_binomial, trace_loop<binomial_value>},
-};
-static_assert(trace_loops_by_law(loops));
+static constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());
 
 const limit_table *backend_limits(void) {
   return &limit_table_gsl;
@@ -98,7 +96,7 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_
   run.log_p = letter->law == trace_geometric ? log(first) : 0.0;
   run.trials = letter->law == trace_binomial ? saturate_uint32(first) : 0;
 
-  loops[letter->law].loop(out, writer, count);
+  loops[letter->law](out, writer, count);
 
   gsl_rng_free(run.rng);
   run.rng = nullptr;

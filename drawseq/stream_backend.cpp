@@ -35,45 +35,43 @@ struct stream_run {
 
 static stream_run run = {};
 
-static void uniform_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_uniform>(trace_value *slot) {
   slot->real = draw_uniform(run.first, run.second);
 }
 
-static void exponential_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_exponential>(trace_value *slot) {
   slot->real = draw_exponential(run.first);
 }
 
-static void poisson_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_poisson>(trace_value *slot) {
   slot->real = (double)draw_poisson(run.first);
 }
 
-static void erlang_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_erlang>(trace_value *slot) {
   slot->real = draw_erlang(run.whole_first, run.second);
 }
 
-static void equilikely_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_equilikely>(trace_value *slot) {
   slot->whole = (int32_t)draw_equilikely(run.whole_first, run.whole_second);
 }
 
-static void geometric_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_geometric>(trace_value *slot) {
   slot->whole = (int32_t)draw_geometric(run.first);
 }
 
-static void binomial_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_binomial>(trace_value *slot) {
   slot->whole = (int32_t)draw_binomial(run.whole_first, run.second);
 }
 
 // The value loop of each law, at the law's index.
-static constexpr trace_law_loop loops[] = {
-    {trace_uniform, trace_loop<uniform_value>},
-    {trace_exponential, trace_loop<exponential_value>},
-    {trace_poisson, trace_loop<poisson_value>},
-    {trace_erlang, trace_loop<erlang_value>},
-    {trace_equilikely, trace_loop<equilikely_value>},
-    {trace_geometric, trace_loop<geometric_value>},
-    {trace_binomial, trace_loop<binomial_value>},
-};
-static_assert(trace_loops_by_law(loops));
+static constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());
 
 const limit_table *backend_limits(void) {
   return &limit_table_stream;
@@ -89,5 +87,5 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_
   run.whole_first = saturate_int64(first);
   run.whole_second = saturate_int64(second);
 
-  loops[letter->law].loop(out, writer, count);
+  loops[letter->law](out, writer, count);
 }

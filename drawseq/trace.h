@@ -11,6 +11,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <array>
+#include <utility>
+
 // The kind of value a letter yields, and so the writers it takes.
 enum trace_kind {
   trace_real,   // a double: write_text_double(), write_binary_double()
@@ -26,7 +29,7 @@ struct trace_parameter_test {
 };
 
 // The law a letter draws. Each backend finds its value loop for a letter by
-// the letter's law (trace_law_loop), so no table follows another's order.
+// the letter's law (trace_law_loops()), so no table follows another's order.
 enum trace_law {
   trace_uniform,      // u
   trace_exponential,  // e
@@ -90,23 +93,21 @@ void trace_loop(FILE *out, trace_writer writer, uint64_t count) {
 // A letter's instance of trace_loop.
 typedef void (*trace_letter_loop)(FILE *out, trace_writer writer, uint64_t count);
 
-// A backend's value loop for one law. A backend keeps one for each law, in a
-// table indexed by the law and checked at compile time by trace_loops_by_law().
-struct trace_law_loop {
-  trace_law law;
-  trace_letter_loop loop;
-};
+// One value of law's distribution in *slot, from the backend's current run.
+// Each backend defines it for every law, as an explicit specialization in its
+// .cpp ahead of trace_law_loops(); a law left out fails the link, a law given
+// twice the compile.
+template <trace_law law>
+void trace_law_value(trace_value *slot);
 
-// Returns whether loops holds one entry for each law, the entry of law i at
-// index i, so that loops[letter->law].loop is the loop of that letter's law.
-template <size_t n>
-constexpr bool trace_loops_by_law(const trace_law_loop (&loops)[n]) {
-  if (n != trace_law_count)
-    return false;
-  for (size_t i = 0; i < n; i++)
-    if (loops[i].law != (trace_law)i || !loops[i].loop)
-      return false;
-  return true;
+// The value loops of a backend, law i's at index i, each made from that law's
+// trace_law_value and no other: no table pairs a law with a draw by position.
+// Call it only where the backend's specializations are declared, as
+// trace_law_loops(std::make_index_sequence<trace_law_count>()).
+template <size_t... law>
+constexpr std::array<trace_letter_loop, sizeof...(law)> trace_law_loops(
+    std::index_sequence<law...>) {
+  return {trace_loop<trace_law_value<(trace_law)law>>...};
 }
 
 // Returns the seed that the seed operand and the mix-in value (0 without -x)

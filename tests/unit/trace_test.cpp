@@ -203,35 +203,22 @@ TEST(Trace, EachLetterDrawsTheLawItsUsageLineNames) {
   EXPECT_EQ(trace_find_letter('U'), nullptr);  // case matters
 }
 
-static void no_value(trace_value *slot) {
-  slot->real = 0.0;
+// This test's draws, in place of a backend's: law's value is its own number.
+template <trace_law law>
+void trace_law_value(trace_value *slot) {
+  slot->whole = law;
 }
 
-TEST(Trace, LoopTablesPassOnlyWithEachLawAtItsIndex) {
-  constexpr trace_letter_loop loop = trace_loop<no_value>;
-  constexpr trace_law_loop in_order[] = {
-      {trace_uniform, loop},    {trace_exponential, loop}, {trace_poisson, loop},
-      {trace_erlang, loop},     {trace_equilikely, loop},  {trace_geometric, loop},
-      {trace_binomial, loop},
-  };
-  constexpr trace_law_loop swapped[] = {
-      {trace_exponential, loop}, {trace_uniform, loop},    {trace_poisson, loop},
-      {trace_erlang, loop},      {trace_equilikely, loop}, {trace_geometric, loop},
-      {trace_binomial, loop},
-  };
-  constexpr trace_law_loop one_short[] = {
-      {trace_uniform, loop},    {trace_exponential, loop}, {trace_poisson, loop},
-      {trace_erlang, loop},     {trace_equilikely, loop},  {trace_geometric, loop},
-  };
-  constexpr trace_law_loop no_loop[] = {
-      {trace_uniform, loop},    {trace_exponential, loop}, {trace_poisson, loop},
-      {trace_erlang, nullptr},  {trace_equilikely, loop},  {trace_geometric, loop},
-      {trace_binomial, loop},
-  };
-  static_assert(trace_loops_by_law(in_order));
-  static_assert(!trace_loops_by_law(swapped));
-  static_assert(!trace_loops_by_law(one_short));
-  static_assert(!trace_loops_by_law(no_loop));
-  EXPECT_TRUE(trace_loops_by_law(in_order));
-  EXPECT_FALSE(trace_loops_by_law(swapped));
+TEST(Trace, EachLawsLoopDrawsThatLawsValue) {
+  constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());
+  static_assert(loops.size() == trace_law_count);
+  for (int law = 0; law < trace_law_count; law++) {
+    char *bytes = nullptr;
+    size_t size = 0;
+    FILE *mem = open_memstream(&bytes, &size);
+    loops[law](mem, write_text_int, 2);
+    fclose(mem);
+    EXPECT_EQ(std::string(bytes, size), std::to_string(law) + "\n" + std::to_string(law) + "\n");
+    free(bytes);
+  }
 }
