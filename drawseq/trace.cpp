@@ -20,7 +20,7 @@
 // The labels are the parse messages' words, typos included. e and p take any
 // mean, G any p above 0. Defined constexpr so that the letters' laws are checked
 // below at compile time.
-constexpr trace_letter trace_letters[7] = {
+constexpr trace_letter trace_letters[trace_law_count] = {
     {'u', trace_uniform, "lhs non-inclusive endpoint", "rhs non-inclusive endpoint", trace_real,
      {PARAMETER_TEST(b>a)}},
     {'e', trace_exponential, "mean", nullptr, trace_real, {}},
@@ -34,7 +34,8 @@ constexpr trace_letter trace_letters[7] = {
      {PARAMETER_TEST(a>0), PARAMETER_TEST(0<b && b<1)}},
 };
 
-// Returns whether every law is drawn by exactly one letter of trace_letters.
+// Returns whether every law is drawn by exactly one letter of trace_letters
+// (a row left empty draws law 0 a second time).
 static constexpr bool one_letter_per_law() {
   for (int law = 0; law < trace_law_count; law++) {
     int letters = 0;
@@ -43,7 +44,7 @@ static constexpr bool one_letter_per_law() {
     if (letters != 1)
       return false;
   }
-  return sizeof trace_letters / sizeof trace_letters[0] == trace_law_count;
+  return true;
 }
 static_assert(one_letter_per_law());
 

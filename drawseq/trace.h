@@ -52,7 +52,7 @@ struct trace_letter {
 };
 
 // The seven letters: u e p r Q G B, one for each law.
-extern const trace_letter trace_letters[7];
+extern const trace_letter trace_letters[trace_law_count];
 
 // Returns the entry for letter, or null when the letter names no distribution.
 const trace_letter *trace_find_letter(char letter);
