@@ -1,0 +1,525 @@
+// whole_lines.cpp - whole lines from byte masks (the rule is in whole_lines.h).
+//
+// The words of a group are the bytes other than blank, tab and newline (w); a
+// word starts where w follows a delimiter and ends at the delimiter after it. What
+// a word holds is gathered at that end by sums: adding to w a set x of the word's
+// bytes carries out of every run of w that holds a bit of x, so (w + x) & ~w marks
+// the delimiter after each word that has one. The bits of the sum inside a run are
+// x less its lowest possible bit, so (w + x) & x is not empty in a word that holds
+// two bits of x or more, and w & (w + x) is the part of the word before its first
+// bit of x. Sums carry from group to group, and so do the bits that look back one
+// byte, so a word may cross any number of groups. A line's first byte follows a
+// newline, where nothing is carried: the masks may start afresh at any group that
+// holds a line's start.
+//
+// A word is a number (as is_number() has it) when it holds a digit before any
+// exponent letter, no byte outside digits, points, signs and exponent letters, at
+// most one exponent letter, at most one point and none after the exponent letter,
+// and signs only as its first byte or right after the exponent letter; with an
+// exponent letter, also a point before it and neither it nor a sign as the last
+// byte. A colon-quoted word is well formed when it holds one colon after its first
+// byte, as its last byte.
+#include "whole_lines.h"
+
+#include <limits.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "output_words.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+// Returns a + b + *carry, and leaves in *carry the carry out of it (0 or 1).
+static inline uint64_t add_carried(uint64_t a, uint64_t b, uint64_t *carry) {
+#if defined(__x86_64__)
+  unsigned long long sum;
+  *carry = _addcarry_u64((unsigned char)*carry, a, b, &sum);
+  return sum;
+#else
+  uint64_t sum = a + b;
+  uint64_t out = sum < a;
+  sum += *carry;
+  *carry = out | (sum < *carry);
+  return sum;
+#endif
+}
+
+// What one group passes to the next: the bits that look back one byte (bit 63 of
+// the group, as bit 0) and the carries of the sums.
+struct word_carry {
+  uint64_t word;      // byte 63 is in a word
+  uint64_t colon;     // byte 63 is a colon
+  uint64_t exponent;  // byte 63 is an exponent letter
+  uint64_t tail;      // byte 63 is an exponent letter or a sign
+  uint64_t sums[7];   // the carries of the sums, in the order of group_words()
+};
+
+// The words of one group, bit i for byte i.
+struct group_events {
+  uint64_t start;      // a word's first byte
+  uint64_t end;        // the delimiter after a word
+  uint64_t delimiter;  // blank, tab and newline
+  uint64_t doubled;    // a delimiter right after another one
+  uint64_t value;      // at end: the word is a number
+  uint64_t colon_ok;   // at end: the word is a well-formed colon-quoted word
+  uint64_t nul;        // NUL bytes
+};
+
+// The words of the group of classes m, carried on from the group before by *carry.
+__attribute__((always_inline)) static inline group_events group_words(const byte_masks &m,
+                                                                       word_carry *carry) {
+  uint64_t word = ~(m.newline | m.blank);
+  uint64_t before = word << 1 | carry->word;
+  group_events e;
+  e.start = word & ~before;
+  e.end = ~word & before;
+  e.delimiter = ~word;
+  e.doubled = ~word & ~before;
+  e.nul = m.nul;
+
+  uint64_t exponent = m.exponent & word;
+  uint64_t exponent_sum = add_carried(word, exponent, &carry->sums[0]);
+  uint64_t has_exponent = exponent_sum & ~word;
+  uint64_t mantissa = word & exponent_sum;
+  uint64_t points = m.point & mantissa;
+  uint64_t point_sum = add_carried(word, points, &carry->sums[1]);
+  uint64_t has_point = point_sum & ~word;
+  uint64_t digit_sum = add_carried(word, m.digit & mantissa, &carry->sums[2]);
+  uint64_t has_digit = digit_sum & ~word;
+  uint64_t after_exponent = exponent << 1 | carry->exponent;
+  uint64_t wrong = (word & ~(m.digit | m.point | m.sign | m.exponent)) |
+                   (exponent_sum & exponent) | (point_sum & points) |
+                   (m.point & word & ~mantissa) | (m.sign & ~e.start & ~after_exponent);
+  uint64_t has_wrong = add_carried(word, wrong, &carry->sums[3]) & ~word;
+  uint64_t last_is_tail = (m.exponent | m.sign) << 1 | carry->tail;
+  e.value = e.end & has_digit & ~has_wrong & ~(has_exponent & (last_is_tail | ~has_point));
+
+  uint64_t colons = m.colon & word & ~e.start;
+  uint64_t colon_sum = add_carried(word, colons, &carry->sums[4]);
+  uint64_t has_colon = colon_sum & ~word;
+  uint64_t has_colons = add_carried(word, colon_sum & colons, &carry->sums[5]) & ~word;
+  uint64_t last_is_colon = m.colon << 1 | carry->colon;
+  uint64_t opens = add_carried(word, m.colon & e.start, &carry->sums[6]) & ~word;
+  e.colon_ok = e.end & opens & has_colon & ~has_colons & last_is_colon;
+
+  carry->word = word >> 63;
+  carry->colon = m.colon >> 63;
+  carry->exponent = m.exponent >> 63;
+  carry->tail = (m.exponent | m.sign) >> 63;
+  return e;
+}
+
+// What one group passes to the next for group_checks(): the bits that look back
+// one byte (byte 63 of the group, as bit 0) and the carries of the sums.
+struct check_carry {
+  uint64_t word;         // byte 63 is in a word
+  uint64_t colon;        // byte 63 is a colon
+  uint64_t exponent;     // byte 63 is an exponent letter in a number candidate
+  uint64_t tail;         // byte 63 is an exponent letter or a sign
+  uint64_t signed_start; // byte 63 is a sign that starts a word
+  uint64_t first_point;  // byte 63 is a point that starts a word's mantissa
+  uint64_t colon_word;   // byte 63 is in a word that starts with a colon
+  uint64_t inner_colon;  // byte 63 is a colon after such a word's first byte
+  uint64_t lone_colon;   // byte 63 is a colon that starts a word
+  uint64_t sums[3];      // the carries of the sums, in the order of group_checks()
+};
+
+// The checks of one group for copy_values_line(), bit i for byte i.
+struct group_check {
+  uint64_t wrong;  // where a word is seen to be no value, a delimiter follows
+                   // another, or a NUL stands
+  uint64_t end;    // the delimiter after a word
+};
+
+// The checks of the group of classes m, carried on from the group before by
+// *carry. A line whose words hold no bit of wrong has only values for words, one
+// delimiter apart: the words that start with a colon are well formed, the others
+// numbers. A word that starts with a colon is checked as one (a colon after its
+// first byte only as its last byte, at least two bytes); every other word as a
+// number: no byte outside the four classes of numbers, no second exponent letter
+// or point, no point after the exponent letter, a sign only first or right after
+// the exponent letter, a digit first after the sign or after a point there, no
+// exponent letter or sign last, and no exponent letter without a point.
+__attribute__((always_inline)) static inline group_check group_checks(const byte_masks &m,
+                                                                      check_carry *carry) {
+  uint64_t delimiter = m.newline | m.blank;
+  uint64_t word = ~delimiter;
+  uint64_t before = word << 1 | carry->word;
+  uint64_t start = word & ~before;
+  uint64_t end = delimiter & before;
+
+  uint64_t opening = start & m.colon;
+  uint64_t colon_word = word & ~add_carried(word, opening, &carry->sums[0]);
+  uint64_t number = word & ~colon_word;
+  uint64_t inner = m.colon & colon_word & ~start;
+  uint64_t colon_wrong =
+      ((inner << 1 | carry->inner_colon) & word) |
+      (end & (colon_word << 1 | carry->colon_word) & ~(m.colon << 1 | carry->colon)) |
+      (end & (opening << 1 | carry->lone_colon));
+
+  uint64_t exponent = m.exponent & number;
+  uint64_t exponent_sum = add_carried(word, exponent, &carry->sums[1]);
+  uint64_t has_exponent = exponent_sum & ~word;
+  uint64_t after = word & ~exponent_sum;
+  uint64_t points = m.point & number;
+  uint64_t point_sum = add_carried(word, points, &carry->sums[2]);
+  uint64_t has_point = point_sum & ~word;
+  uint64_t signed_start = start & m.sign;
+  uint64_t first = (start & ~m.sign) | (signed_start << 1 | carry->signed_start);
+  uint64_t first_point = first & points;
+  uint64_t number_end = end & ~(colon_word << 1 | carry->colon_word);
+  uint64_t number_wrong =
+      (number & ~(m.digit | m.point | m.sign | m.exponent)) | (exponent_sum & exponent) |
+      (point_sum & points) | (points & after) |
+      (m.sign & number & ~start & ~(exponent << 1 | carry->exponent)) |
+      (first & ~colon_word & ~m.digit & ~m.point) |
+      ((first_point << 1 | carry->first_point) & ~m.digit) |
+      (number_end & (((m.exponent | m.sign) << 1 | carry->tail) | (has_exponent & ~has_point)));
+
+  carry->word = word >> 63;
+  carry->colon = m.colon >> 63;
+  carry->exponent = exponent >> 63;
+  carry->tail = (m.exponent | m.sign) >> 63;
+  carry->signed_start = signed_start >> 63;
+  carry->first_point = first_point >> 63;
+  carry->colon_word = colon_word >> 63;
+  carry->inner_colon = inner >> 63;
+  carry->lone_colon = opening >> 63;
+  return {m.nul | (delimiter & ~before) | number_wrong | colon_wrong, end};
+}
+
+// Groups classified at a time at most; a run of OUTPUT lines takes this many.
+enum { class_groups = 64 };
+
+// One call's scan: the data, the classes and words of a window of its groups, and
+// the values written so far.
+struct scan {
+  whole_lines_run *run;
+  const char *data;
+  size_t groups;                      // groups of the data, the last one partial
+  byte_masks classes[class_groups];   // of the groups from window on
+  group_check checks[class_groups];   // of the same groups
+  size_t window;
+  size_t window_count;
+  check_carry carry;                  // after the window's last group
+  bool streak;                        // the line before was an OUTPUT line
+  char *written;                      // the end of the values written
+  bool any_value;                     // value_count is not 0, or a value was written
+  long long values;                   // values written in this call
+};
+
+// Makes the classes and checks of count groups from g on: carried on from the
+// window when g follows it, afresh otherwise (g must then hold the first byte
+// after a delimiter, from which on the words are all that count).
+static void make_window(scan *sc, size_t g, size_t count) {
+  if (g != sc->window + sc->window_count)
+    sc->carry = {};
+  sc->run->masks->classify(sc->data + 64 * g, count, sc->classes);
+  check_carry carry = sc->carry;  // in registers, apart from the checks stored
+  for (size_t i = 0; i < count; i++)
+    sc->checks[i] = group_checks(sc->classes[i], &carry);
+  sc->carry = carry;
+  sc->window = g;
+  sc->window_count = count;
+}
+
+// Makes sure that the window holds group g of a line whose last group is last,
+// making it with the groups up to last (in a run of OUTPUT lines, as many as it
+// holds) when it does not; returns g's place in the window. A group that does not
+// follow the window must hold the first byte after a delimiter, as make_window()
+// requires.
+static inline size_t window_place(scan *sc, size_t g, size_t last) {
+  if (g - sc->window >= sc->window_count) {
+    size_t count = sc->streak ? (size_t)class_groups : last - g + 1;
+    if (count > class_groups)
+      count = class_groups;
+    if (count > sc->groups - g)
+      count = sc->groups - g;
+    make_window(sc, g, count);
+  }
+  return g - sc->window;
+}
+
+// The number of bits set in x, without the processor's instruction, which the
+// baseline lacks.
+static inline unsigned bit_count(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
+  return (unsigned)((x * 0x0101010101010101) >> 56);
+}
+
+// Copies 64 bytes from from to to, each blank and tab made the separator.
+static inline void copy_separated(char *to, const char *from, char separator) {
+#if defined(__x86_64__)
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  const __m128i made = _mm_set1_epi8(separator);
+  for (int i = 0; i < 4; i++) {
+    __m128i bytes = _mm_loadu_si128((const __m128i *)(from + 16 * i));
+    __m128i delimiter = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab));
+    bytes = _mm_or_si128(_mm_andnot_si128(delimiter, bytes), _mm_and_si128(delimiter, made));
+    _mm_storeu_si128((__m128i *)(to + 16 * i), bytes);
+  }
+#else
+  for (int i = 0; i < 64; i++)
+    to[i] = from[i] == ' ' || from[i] == '\t' ? separator : from[i];
+#endif
+}
+
+// Returns whether the byte begins a word that draws the quoting warning.
+static inline bool is_quoting(char c) {
+  return c == '"' || c == '\'' || c == '\\' || c == '`';
+}
+
+// The range of bits of group g that lie in data[from, newline], with first and
+// last the groups of from and newline.
+static inline uint64_t line_range(size_t g, size_t first, size_t last, size_t from,
+                                  size_t newline) {
+  uint64_t range = ~(uint64_t)0;
+  if (g == first)
+    range <<= from % 64;
+  if (g == last)
+    range &= ~(uint64_t)0 >> (63 - newline % 64);
+  return range;
+}
+
+// Ends the values of a line written up to at, line_values of them.
+static inline void end_line(scan *sc, char *at, long long line_values) {
+  sc->values += line_values;
+  if (line_values > 0)
+    sc->any_value = true;
+  if (sc->any_value)
+    *at++ = sc->run->terminator;
+  sc->written = at;
+}
+
+// The common OUTPUT line, whose every word is a value and whose words stand one
+// delimiter apart, with none before the first or after the last: its values are
+// its bytes with each delimiter made the separator. Writes them for the line whose
+// words lie in data[from, newline) and returns true, or returns false, having
+// written and counted nothing, for any other line.
+static bool copy_values_line(scan *sc, size_t from, size_t newline) {
+  const char *data = sc->data;
+  char *at = sc->written;
+  const char separator = sc->run->separator;
+  long long line_values = 0;
+  size_t first = from / 64, last = newline / 64;
+  for (size_t g = first; g <= last; g++) {
+    const group_check &c = sc->checks[window_place(sc, g, last)];
+    uint64_t range = line_range(g, first, last, from, newline);
+    if (c.wrong & range)
+      return false;
+    size_t low = g == first ? from : 64 * g;
+    size_t high = g == last ? newline : 64 * g + 64;
+    // 64 bytes are readable behind the data and free behind the values.
+    copy_separated(at, data + low, separator);
+    at += high - low;
+    line_values += bit_count(c.end & range);
+  }
+  end_line(sc, at, line_values);
+  return true;
+}
+
+// Writes the values of the OUTPUT line whose words lie in data[from, newline),
+// newline being its newline, and returns true; returns false, having written and
+// counted nothing, when the line is the exact path's.
+static bool take_words(scan *sc, size_t from, size_t newline) {
+  const char *data = sc->data;
+  char *line_start = sc->written;
+  char *at = line_start;
+  const char separator = sc->run->separator;
+  long long line_values = 0;
+  size_t first = from / 64, last = newline / 64;
+  size_t open = SIZE_MAX;  // the start of a word that crosses into the next group
+  word_carry carry = {};   // nothing is carried into the first byte after a delimiter
+  for (size_t g = first; g <= last; g++) {
+    group_events e = group_words(sc->classes[window_place(sc, g, last)], &carry);
+    uint64_t range = line_range(g, first, last, from, newline);
+    if (e.nul & range)
+      return false;  // the words would end at the NUL
+    uint64_t starts = e.start & range, ends = e.end & range;
+    for (;;) {
+      size_t start;
+      if (open != SIZE_MAX) {
+        start = open;
+        open = SIZE_MAX;
+      } else if (starts) {
+        start = 64 * g + (size_t)__builtin_ctzll(starts);
+        starts &= starts - 1;
+      } else {
+        break;
+      }
+      if (!ends) {
+        open = start;
+        break;
+      }
+      uint64_t end_bit = ends & -ends;
+      ends ^= end_bit;
+      size_t end = 64 * g + (size_t)__builtin_ctzll(end_bit);
+      if (!((e.value | e.colon_ok) & end_bit)) {
+        char c = data[start];
+        if (c == ':' || is_quoting(c))
+          return false;  // the error or the warning
+        continue;
+      }
+      if (line_values++ > 0)
+        *at++ = separator;
+      size_t length = end - start;
+      // 64 bytes are readable behind the data and free behind the values: short
+      // words are copied in one or four fixed moves.
+      if (length <= 16)
+        memcpy(at, data + start, 16);
+      else if (length <= 64)
+        memcpy(at, data + start, 64);
+      else
+        memcpy(at, data + start, length);
+      at += length;
+    }
+  }
+  end_line(sc, at, line_values);
+  return true;
+}
+
+// Writes the values of the OUTPUT line whose words lie in data[from, newline),
+// newline being its newline, and returns true; returns false, having written and
+// counted nothing, when the line is the exact path's.
+static bool take_output_line(scan *sc, size_t from, size_t newline) {
+  if (copy_values_line(sc, from, newline))
+    return true;
+  return take_words(sc, from, newline);
+}
+
+// What take_line() did with a line.
+enum line_taken { line_left, line_ignored, line_output };
+
+// Handles the line data[from, newline]: the exact path's when it starts with a
+// NUL or its keyword is followed by one, ignored when its first word is not
+// OUTPUT. The keyword test reads at most seven bytes past the blanks: the newline
+// among them fails it first.
+static inline line_taken take_line(scan *sc, size_t from, size_t newline) {
+  const char *data = sc->data;
+  size_t keyword = from;
+  char c = data[keyword];
+  if (c == '\0')
+    return line_left;  // the exact loop stops at a line that starts with a NUL
+  while (c == ' ' || c == '\t')
+    c = data[++keyword];
+  if (c != 'O' || memcmp(data + keyword + 1, "UTPUT", 5) != 0) {
+    sc->streak = false;
+    return line_ignored;
+  }
+  char delimiter = data[keyword + 6];
+  if (delimiter != ' ' && delimiter != '\t') {
+    sc->streak = false;
+    return delimiter == '\0' ? line_left : line_ignored;  // OUTPUT, then a NUL: no words
+  }
+  if (!take_output_line(sc, keyword + 7, newline))
+    return line_left;
+  sc->streak = true;
+  return line_output;
+}
+
+// Why a scan stopped at a line that does not end in the data: more input is
+// needed, unless the line has its most bytes already (too long for the exact path
+// to report).
+static inline whole_lines_stop unended(const scan *sc, size_t from, size_t available) {
+  return available - from >= sc->run->most ? whole_lines_exact : whole_lines_more_input;
+}
+
+// One memchr() a line: the portable path.
+static size_t lines_by_memchr(scan *sc, size_t available, whole_lines_stop *stop) {
+  size_t from = 0;
+  for (;;) {
+    size_t limit = available - from < sc->run->most ? available - from : sc->run->most;
+    const char *found = (const char *)memchr(sc->data + from, '\n', limit);
+    if (!found) {
+      *stop = unended(sc, from, available);
+      return from;
+    }
+    size_t newline = (size_t)(found - sc->data);
+    if (take_line(sc, from, newline) == line_left) {
+      *stop = whole_lines_exact;
+      return from;
+    }
+    sc->run->line_number++;
+    from = newline + 1;
+  }
+}
+
+enum { newline_batch = 32 };
+
+// The newlines from masks made 32 groups (2 KiB) at a time, each line a bit search.
+static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop) {
+  uint64_t masks[newline_batch];
+  size_t batch = 0, count = 0;  // masks[0, count) are of the groups from batch on
+  size_t group = 0;             // the group of current
+  uint64_t current = 0;         // its newlines not taken yet
+  size_t from = 0;
+  for (;;) {
+    while (current == 0) {
+      if (count > 0 && ++group >= sc->groups) {
+        *stop = unended(sc, from, available);
+        return from;
+      }
+      if (group >= batch + count) {
+        if (group >= sc->groups) {
+          *stop = unended(sc, from, available);
+          return from;
+        }
+        batch = group;
+        count = sc->groups - batch < (size_t)newline_batch ? sc->groups - batch
+                                                           : (size_t)newline_batch;
+        sc->run->masks->newlines(sc->data + 64 * batch, count, masks);
+        if (batch + count == sc->groups && available % 64 != 0)
+          masks[count - 1] &= ((uint64_t)1 << (available % 64)) - 1;
+      }
+      current = masks[group - batch];
+    }
+    size_t newline = 64 * group + (size_t)__builtin_ctzll(current);
+    current &= current - 1;
+    if (newline - from >= sc->run->most) {
+      *stop = whole_lines_exact;  // too long: the exact loop reports it
+      return from;
+    }
+    if (take_line(sc, from, newline) == line_left) {
+      *stop = whole_lines_exact;
+      return from;
+    }
+    sc->run->line_number++;
+    from = newline + 1;
+  }
+}
+
+size_t whole_lines_room(size_t available) {
+  // The values of a line never outgrow it: the keyword and its delimiter make up
+  // for the terminator, each value's delimiter for its separator. The copies of
+  // short words may write 64 bytes past the last value.
+  return available + 64;
+}
+
+size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available,
+                        whole_lines_stop *stop) {
+  scan sc;
+  sc.run = run;
+  sc.data = data;
+  sc.groups = (available + 63) / 64;
+  sc.window = 0;
+  sc.window_count = 0;
+  sc.carry = {};
+  sc.streak = false;
+  sc.written = run->written;
+  sc.any_value = value_count != 0;
+  sc.values = 0;
+  size_t taken = run->masks->wide ? lines_by_masks(&sc, available, stop)
+                                  : lines_by_memchr(&sc, available, stop);
+  long long count = value_count + sc.values;
+  value_count = count > INT_MAX ? INT_MAX : (int)count;
+  if (sc.written > run->written) {
+    fwrite_unlocked(run->written, 1, (size_t)(sc.written - run->written), run->out);
+    if (ferror_unlocked(run->out))
+      *stop = whole_lines_lost_output;
+  }
+  return taken;
+}
