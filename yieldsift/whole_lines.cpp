@@ -251,11 +251,19 @@ static inline unsigned bit_count(uint64_t x) {
   return (unsigned)((x * 0x0101010101010101) >> 56);
 }
 
+#if defined(__x86_64__)
+typedef __m128i separators;  // the separator in every byte
+static inline separators make_separators(char separator) { return _mm_set1_epi8(separator); }
+#else
+typedef char separators;
+static inline separators make_separators(char separator) { return separator; }
+#endif
+
 // Copies 64 bytes from from to to, each blank and tab made the separator.
-static inline void copy_separated(char *to, const char *from, char separator) {
+static inline void copy_separated(char *to, const char *from, separators made) {
 #if defined(__x86_64__)
   const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-  const __m128i made = _mm_set1_epi8(separator);
+#pragma GCC unroll 4
   for (int i = 0; i < 4; i++) {
     __m128i bytes = _mm_loadu_si128((const __m128i *)(from + 16 * i));
     __m128i delimiter = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab));
@@ -264,7 +272,7 @@ static inline void copy_separated(char *to, const char *from, char separator) {
   }
 #else
   for (int i = 0; i < 64; i++)
-    to[i] = from[i] == ' ' || from[i] == '\t' ? separator : from[i];
+    to[i] = from[i] == ' ' || from[i] == '\t' ? made : from[i];
 #endif
 }
 
@@ -303,7 +311,7 @@ static inline void end_line(scan *sc, char *at, long long line_values) {
 static bool copy_values_line(scan *sc, size_t from, size_t newline) {
   const char *data = sc->data;
   char *at = sc->written;
-  const char separator = sc->run->separator;
+  const separators made = make_separators(sc->run->separator);
   long long line_values = 0;
   size_t first = from / 64, last = newline / 64;
   for (size_t g = first; g <= last; g++) {
@@ -314,7 +322,7 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
     size_t low = g == first ? from : 64 * g;
     size_t high = g == last ? newline : 64 * g + 64;
     // 64 bytes are readable behind the data and free behind the values.
-    copy_separated(at, data + low, separator);
+    copy_separated(at, data + low, made);
     at += high - low;
     line_values += bit_count(c.end & range);
   }
