@@ -193,16 +193,17 @@ __attribute__((always_inline)) static inline group_check group_checks(const byte
 // Groups classified at a time at most; a run of OUTPUT lines takes this many.
 enum { class_groups = 64 };
 
-// One call's scan: the data, the classes and words of a window of its groups, and
-// the values written so far.
+// One call's scan: the data, the classes and checks of a window of 64-byte groups
+// that starts at any byte, and the values written so far.
 struct scan {
   whole_lines_run *run;
   const char *data;
-  size_t groups;                      // groups of the data, the last one partial
-  byte_masks classes[class_groups];   // of the groups from window on
+  size_t available;                   // bytes of the data
+  size_t groups;                      // its groups, the last one partial
+  byte_masks classes[class_groups];   // of the groups from origin on
   group_check checks[class_groups];   // of the same groups
-  size_t window;
-  size_t window_count;
+  size_t origin;                      // the window's first byte
+  size_t window_count;                // its groups
   check_carry carry;                  // after the window's last group
   bool streak;                        // the line before was an OUTPUT line
   char *written;                      // the end of the values written
@@ -210,36 +211,41 @@ struct scan {
   long long values;                   // values written in this call
 };
 
-// Makes the classes and checks of count groups from g on: carried on from the
-// window when g follows it, afresh otherwise (g must then hold the first byte
-// after a delimiter, from which on the words are all that count).
-static void make_window(scan *sc, size_t g, size_t count) {
-  if (g != sc->window + sc->window_count)
+// Makes the window of the groups from byte origin on that the line whose last byte
+// is at last needs (in a run of OUTPUT lines, as many as the window holds): carried
+// on from the window before when origin follows it, afresh otherwise (origin must
+// then be the first byte after a delimiter, from which on the words are all that
+// count).
+static void make_window(scan *sc, size_t origin, size_t last) {
+  size_t count = sc->streak ? (size_t)class_groups : (last - origin) / 64 + 1;
+  if (count > class_groups)
+    count = class_groups;
+  size_t most = (sc->available - origin + 63) / 64;
+  if (count > most)
+    count = most;
+  if (origin != sc->origin + 64 * sc->window_count)
     sc->carry = {};
-  sc->run->masks->classify(sc->data + 64 * g, count, sc->classes);
+  sc->run->masks->classify(sc->data + origin, count, sc->classes);
   check_carry carry = sc->carry;  // in registers, apart from the checks stored
   for (size_t i = 0; i < count; i++)
     sc->checks[i] = group_checks(sc->classes[i], &carry);
   sc->carry = carry;
-  sc->window = g;
+  sc->origin = origin;
   sc->window_count = count;
 }
 
-// Makes sure that the window holds group g of a line whose last group is last,
-// making it with the groups up to last (in a run of OUTPUT lines, as many as it
-// holds) when it does not; returns g's place in the window. A group that does not
-// follow the window must hold the first byte after a delimiter, as make_window()
-// requires.
-static inline size_t window_place(scan *sc, size_t g, size_t last) {
-  if (g - sc->window >= sc->window_count) {
-    size_t count = sc->streak ? (size_t)class_groups : last - g + 1;
-    if (count > class_groups)
-      count = class_groups;
-    if (count > sc->groups - g)
-      count = sc->groups - g;
-    make_window(sc, g, count);
+// Returns the place in the window of the group that holds byte at of the line
+// whose last byte is at last, making the window first when it lacks that group:
+// from the group after the window when at lies there, otherwise from at itself,
+// which must then be the first byte after a delimiter.
+static inline size_t window_place(scan *sc, size_t at, size_t last) {
+  size_t place = (at - sc->origin) / 64;
+  if (at < sc->origin || place >= sc->window_count) {
+    size_t next = sc->origin + 64 * sc->window_count;
+    make_window(sc, at >= next && at - next < 64 ? next : at, last);
+    place = (at - sc->origin) / 64;
   }
-  return g - sc->window;
+  return place;
 }
 
 // The number of bits set in x, without the processor's instruction, which the
@@ -281,15 +287,13 @@ static inline bool is_quoting(char c) {
   return c == '"' || c == '\'' || c == '\\' || c == '`';
 }
 
-// The range of bits of group g that lie in data[from, newline], with first and
-// last the groups of from and newline.
-static inline uint64_t line_range(size_t g, size_t first, size_t last, size_t from,
-                                  size_t newline) {
+// The bits of the group whose first byte is at base that lie in data[from, newline].
+static inline uint64_t line_range(size_t base, size_t from, size_t newline) {
   uint64_t range = ~(uint64_t)0;
-  if (g == first)
-    range <<= from % 64;
-  if (g == last)
-    range &= ~(uint64_t)0 >> (63 - newline % 64);
+  if (from > base)
+    range <<= from - base;
+  if (newline - base < 63)
+    range &= ~(uint64_t)0 >> (63 - (newline - base));
   return range;
 }
 
@@ -313,18 +317,22 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
   char *at = sc->written;
   const separators made = make_separators(sc->run->separator);
   long long line_values = 0;
-  size_t first = from / 64, last = newline / 64;
-  for (size_t g = first; g <= last; g++) {
-    const group_check &c = sc->checks[window_place(sc, g, last)];
-    uint64_t range = line_range(g, first, last, from, newline);
+  for (size_t low = from;;) {
+    size_t place = window_place(sc, low, newline);
+    size_t base = sc->origin + 64 * place;
+    const group_check &c = sc->checks[place];
+    uint64_t range = line_range(base, from, newline);
     if (c.wrong & range)
       return false;
-    size_t low = g == first ? from : 64 * g;
-    size_t high = g == last ? newline : 64 * g + 64;
     // 64 bytes are readable behind the data and free behind the values.
     copy_separated(at, data + low, made);
-    at += high - low;
     line_values += bit_count(c.end & range);
+    if (newline - base < 64) {
+      at += newline - low;
+      break;
+    }
+    at += base + 64 - low;
+    low = base + 64;
   }
   end_line(sc, at, line_values);
   return true;
@@ -339,12 +347,13 @@ static bool take_words(scan *sc, size_t from, size_t newline) {
   char *at = line_start;
   const char separator = sc->run->separator;
   long long line_values = 0;
-  size_t first = from / 64, last = newline / 64;
   size_t open = SIZE_MAX;  // the start of a word that crosses into the next group
   word_carry carry = {};   // nothing is carried into the first byte after a delimiter
-  for (size_t g = first; g <= last; g++) {
-    group_events e = group_words(sc->classes[window_place(sc, g, last)], &carry);
-    uint64_t range = line_range(g, first, last, from, newline);
+  for (size_t low = from;;) {
+    size_t place = window_place(sc, low, newline);
+    size_t base = sc->origin + 64 * place;
+    group_events e = group_words(sc->classes[place], &carry);
+    uint64_t range = line_range(base, from, newline);
     if (e.nul & range)
       return false;  // the words would end at the NUL
     uint64_t starts = e.start & range, ends = e.end & range;
@@ -354,7 +363,7 @@ static bool take_words(scan *sc, size_t from, size_t newline) {
         start = open;
         open = SIZE_MAX;
       } else if (starts) {
-        start = 64 * g + (size_t)__builtin_ctzll(starts);
+        start = base + (size_t)__builtin_ctzll(starts);
         starts &= starts - 1;
       } else {
         break;
@@ -365,7 +374,7 @@ static bool take_words(scan *sc, size_t from, size_t newline) {
       }
       uint64_t end_bit = ends & -ends;
       ends ^= end_bit;
-      size_t end = 64 * g + (size_t)__builtin_ctzll(end_bit);
+      size_t end = base + (size_t)__builtin_ctzll(end_bit);
       if (!((e.value | e.colon_ok) & end_bit)) {
         char c = data[start];
         if (c == ':' || is_quoting(c))
@@ -385,6 +394,9 @@ static bool take_words(scan *sc, size_t from, size_t newline) {
         memcpy(at, data + start, length);
       at += length;
     }
+    if (newline - base < 64)
+      break;
+    low = base + 64;
   }
   end_line(sc, at, line_values);
   return true;
@@ -513,7 +525,8 @@ size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available
   sc.run = run;
   sc.data = data;
   sc.groups = (available + 63) / 64;
-  sc.window = 0;
+  sc.available = available;
+  sc.origin = 0;
   sc.window_count = 0;
   sc.carry = {};
   sc.streak = false;
