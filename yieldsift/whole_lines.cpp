@@ -46,71 +46,6 @@ static inline uint64_t add_carried(uint64_t a, uint64_t b, uint64_t *carry) {
 #endif
 }
 
-// What one group passes to the next: the bits that look back one byte (bit 63 of
-// the group, as bit 0) and the carries of the sums.
-struct word_carry {
-  uint64_t word;      // byte 63 is in a word
-  uint64_t colon;     // byte 63 is a colon
-  uint64_t exponent;  // byte 63 is an exponent letter
-  uint64_t tail;      // byte 63 is an exponent letter or a sign
-  uint64_t sums[7];   // the carries of the sums, in the order of group_words()
-};
-
-// The words of one group, bit i for byte i.
-struct group_events {
-  uint64_t start;      // a word's first byte
-  uint64_t end;        // the delimiter after a word
-  uint64_t delimiter;  // blank, tab and newline
-  uint64_t doubled;    // a delimiter right after another one
-  uint64_t value;      // at end: the word is a number
-  uint64_t colon_ok;   // at end: the word is a well-formed colon-quoted word
-  uint64_t nul;        // NUL bytes
-};
-
-// The words of the group of classes m, carried on from the group before by *carry.
-__attribute__((always_inline)) static inline group_events group_words(const byte_masks &m,
-                                                                       word_carry *carry) {
-  uint64_t word = ~(m.newline | m.blank);
-  uint64_t before = word << 1 | carry->word;
-  group_events e;
-  e.start = word & ~before;
-  e.end = ~word & before;
-  e.delimiter = ~word;
-  e.doubled = ~word & ~before;
-  e.nul = m.nul;
-
-  uint64_t exponent = m.exponent & word;
-  uint64_t exponent_sum = add_carried(word, exponent, &carry->sums[0]);
-  uint64_t has_exponent = exponent_sum & ~word;
-  uint64_t mantissa = word & exponent_sum;
-  uint64_t points = m.point & mantissa;
-  uint64_t point_sum = add_carried(word, points, &carry->sums[1]);
-  uint64_t has_point = point_sum & ~word;
-  uint64_t digit_sum = add_carried(word, m.digit & mantissa, &carry->sums[2]);
-  uint64_t has_digit = digit_sum & ~word;
-  uint64_t after_exponent = exponent << 1 | carry->exponent;
-  uint64_t wrong = (word & ~(m.digit | m.point | m.sign | m.exponent)) |
-                   (exponent_sum & exponent) | (point_sum & points) |
-                   (m.point & word & ~mantissa) | (m.sign & ~e.start & ~after_exponent);
-  uint64_t has_wrong = add_carried(word, wrong, &carry->sums[3]) & ~word;
-  uint64_t last_is_tail = (m.exponent | m.sign) << 1 | carry->tail;
-  e.value = e.end & has_digit & ~has_wrong & ~(has_exponent & (last_is_tail | ~has_point));
-
-  uint64_t colons = m.colon & word & ~e.start;
-  uint64_t colon_sum = add_carried(word, colons, &carry->sums[4]);
-  uint64_t has_colon = colon_sum & ~word;
-  uint64_t has_colons = add_carried(word, colon_sum & colons, &carry->sums[5]) & ~word;
-  uint64_t last_is_colon = m.colon << 1 | carry->colon;
-  uint64_t opens = add_carried(word, m.colon & e.start, &carry->sums[6]) & ~word;
-  e.colon_ok = e.end & opens & has_colon & ~has_colons & last_is_colon;
-
-  carry->word = word >> 63;
-  carry->colon = m.colon >> 63;
-  carry->exponent = m.exponent >> 63;
-  carry->tail = (m.exponent | m.sign) >> 63;
-  return e;
-}
-
 // What one group passes to the next for group_checks(): the bits that look back
 // one byte (byte 63 of the group, as bit 0) and the carries of the sums.
 struct check_carry {
@@ -126,17 +61,19 @@ struct check_carry {
   uint64_t sums[3];      // the carries of the sums, in the order of group_checks()
 };
 
-// The checks of one group for copy_values_line(), bit i for byte i.
+// The words of one group, bit i for byte i.
 struct group_check {
-  uint64_t wrong;  // where a word is seen to be no value, a delimiter follows
-                   // another, or a NUL stands
+  uint64_t start;  // a word's first byte
   uint64_t end;    // the delimiter after a word
+  uint64_t wrong;  // where a word is seen to be no value: in the word or at its end
+  uint64_t gap;    // a delimiter right after another one
 };
 
-// The checks of the group of classes m, carried on from the group before by
-// *carry. A line whose words hold no bit of wrong has only values for words, one
-// delimiter apart: the words that start with a colon are well formed, the others
-// numbers. A word that starts with a colon is checked as one (a colon after its
+// The words of the group of classes m, carried on from the group before by
+// *carry. A word is a value when it holds no bit of wrong from its first byte to
+// the delimiter after it, its end; the bits of wrong a word sets lie there too.
+// The words that start with a colon are values when well formed, the others when
+// they are numbers. A word that starts with a colon is checked as one (a colon after its
 // first byte only as its last byte, at least two bytes); every other word as a
 // number: no byte outside the four classes of numbers, no second exponent letter
 // or point, no point after the exponent letter, a sign only first or right after
@@ -187,7 +124,7 @@ __attribute__((always_inline)) static inline group_check group_checks(const byte
   carry->colon_word = colon_word >> 63;
   carry->inner_colon = inner >> 63;
   carry->lone_colon = opening >> 63;
-  return {m.nul | (delimiter & ~before) | number_wrong | colon_wrong, end};
+  return {start, end, number_wrong | colon_wrong, delimiter & ~before};
 }
 
 // Groups classified at a time at most; a run of OUTPUT lines takes this many.
@@ -257,6 +194,7 @@ static inline unsigned bit_count(uint64_t x) {
   return (unsigned)((x * 0x0101010101010101) >> 56);
 }
 
+
 #if defined(__x86_64__)
 typedef __m128i separators;  // the separator in every byte
 static inline separators make_separators(char separator) { return _mm_set1_epi8(separator); }
@@ -307,6 +245,16 @@ static inline void end_line(scan *sc, char *at, long long line_values) {
   sc->written = at;
 }
 
+// Copies the run of values data[start, end), values one delimiter apart, to at,
+// each delimiter made the separator; returns the end of the copy. Writes and reads
+// up to 63 bytes more, which must be free and readable.
+static inline char *copy_run(char *at, const char *data, size_t start, size_t end,
+                             separators made) {
+  for (size_t from = start; from < end; from += 64)
+    copy_separated(at + (from - start), data + from, made);
+  return at + (end - start);
+}
+
 // The common OUTPUT line, whose every word is a value and whose words stand one
 // delimiter apart, with none before the first or after the last: its values are
 // its bytes with each delimiter made the separator. Writes them for the line whose
@@ -322,7 +270,7 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
     size_t base = sc->origin + 64 * place;
     const group_check &c = sc->checks[place];
     uint64_t range = line_range(base, from, newline);
-    if (c.wrong & range)
+    if ((c.wrong | c.gap | sc->classes[place].nul) & range)
       return false;
     // 64 bytes are readable behind the data and free behind the values.
     copy_separated(at, data + low, made);
@@ -338,77 +286,84 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
   return true;
 }
 
+
 // Writes the values of the OUTPUT line whose words lie in data[from, newline),
 // newline being its newline, and returns true; returns false, having written and
-// counted nothing, when the line is the exact path's.
-static bool take_words(scan *sc, size_t from, size_t newline) {
+// counted nothing, when the line is the exact path's. Values that stand one
+// delimiter apart are copied as one run; the common line, all values, as one.
+static bool take_output_line(scan *sc, size_t from, size_t newline) {
+  if (copy_values_line(sc, from, newline))
+    return true;
   const char *data = sc->data;
-  char *line_start = sc->written;
-  char *at = line_start;
-  const char separator = sc->run->separator;
+  char *at = sc->written;
+  const separators made = make_separators(sc->run->separator);
   long long line_values = 0;
-  size_t open = SIZE_MAX;  // the start of a word that crosses into the next group
-  word_carry carry = {};   // nothing is carried into the first byte after a delimiter
+  size_t run_start = 0, run_end = 0;  // the run of values not yet copied, if any
+  bool in_run = false;
+  size_t open = SIZE_MAX;  // the first byte of a word that crosses into the next group
+  bool open_wrong = false;  // whether that word was seen to be no value
   for (size_t low = from;;) {
     size_t place = window_place(sc, low, newline);
     size_t base = sc->origin + 64 * place;
-    group_events e = group_words(sc->classes[place], &carry);
     uint64_t range = line_range(base, from, newline);
-    if (e.nul & range)
+    if (sc->classes[place].nul & range)
       return false;  // the words would end at the NUL
-    uint64_t starts = e.start & range, ends = e.end & range;
+    const group_check &c = sc->checks[place];
+    uint64_t starts = c.start & range, ends = c.end & range;
     for (;;) {
       size_t start;
+      uint64_t span;  // the word's bits in this group, from its first byte on
+      bool wrong;
       if (open != SIZE_MAX) {
         start = open;
         open = SIZE_MAX;
+        span = ~(uint64_t)0;
+        wrong = open_wrong;
       } else if (starts) {
-        start = base + (size_t)__builtin_ctzll(starts);
-        starts &= starts - 1;
+        uint64_t start_bit = starts & -starts;
+        starts ^= start_bit;
+        start = base + (size_t)__builtin_ctzll(start_bit);
+        span = -start_bit;
+        wrong = false;
       } else {
         break;
       }
       if (!ends) {
         open = start;
+        open_wrong = wrong || (c.wrong & span);
         break;
       }
       uint64_t end_bit = ends & -ends;
       ends ^= end_bit;
       size_t end = base + (size_t)__builtin_ctzll(end_bit);
-      if (!((e.value | e.colon_ok) & end_bit)) {
-        char c = data[start];
-        if (c == ':' || is_quoting(c))
+      span &= end_bit | (end_bit - 1);
+      if (wrong || (c.wrong & span)) {
+        char first = data[start];
+        if (first == ':' || is_quoting(first))
           return false;  // the error or the warning
         continue;
       }
-      if (line_values++ > 0)
-        *at++ = separator;
-      size_t length = end - start;
-      // 64 bytes are readable behind the data and free behind the values: short
-      // words are copied in one or four fixed moves.
-      if (length <= 16)
-        memcpy(at, data + start, 16);
-      else if (length <= 64)
-        memcpy(at, data + start, 64);
-      else
-        memcpy(at, data + start, length);
-      at += length;
+      line_values++;
+      if (in_run && start == run_end + 1) {
+        run_end = end;
+        continue;
+      }
+      if (in_run) {
+        at = copy_run(at, data, run_start, run_end, made);
+        *at++ = sc->run->separator;
+      }
+      in_run = true;
+      run_start = start;
+      run_end = end;
     }
     if (newline - base < 64)
       break;
     low = base + 64;
   }
+  if (in_run)
+    at = copy_run(at, data, run_start, run_end, made);
   end_line(sc, at, line_values);
   return true;
-}
-
-// Writes the values of the OUTPUT line whose words lie in data[from, newline),
-// newline being its newline, and returns true; returns false, having written and
-// counted nothing, when the line is the exact path's.
-static bool take_output_line(scan *sc, size_t from, size_t newline) {
-  if (copy_values_line(sc, from, newline))
-    return true;
-  return take_words(sc, from, newline);
 }
 
 // What take_line() did with a line.
