@@ -8,6 +8,7 @@
  *   bigword OUTPUT lines whose labels and text words are 64 to 120 bytes long
  *   short   lines of 2 to 4 bytes, one in four "OUTPUT 1"-like
  *   empty   empty lines only
+ * Whole lines only: the log ends with the first line that reaches BYTES.
  * Usage: outlog SHAPE BYTES */
 #include <stdio.h>
 #include <stdlib.h>
@@ -80,8 +81,6 @@ int main(int argc, char **argv) {
     int n = make_line(argv[1], step, line, sizeof line - 256);
     if (n < 0)
       return 2;
-    if (n > left)
-      n = (int)left;
     fwrite(line, 1, (size_t)n, stdout);
     left -= n;
   }
