@@ -287,19 +287,46 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
 }
 
 
+// The values of one line as they are gathered: runs of values one delimiter
+// apart, each copied whole once the next value does not follow it.
+struct value_runs {
+  char *at;          // the end of the values copied
+  size_t start;      // the run not copied yet: data[start, end)
+  size_t end;
+  bool in_run;       // whether there is one
+  long long values;  // values of the line so far
+  separators made;
+  char separator;
+};
+
+// Adds count values that stand one delimiter apart in data[start, end).
+static inline void add_values(value_runs *r, const char *data, size_t start, size_t end,
+                              long long count) {
+  r->values += count;
+  if (r->in_run && start == r->end + 1) {
+    r->end = end;
+    return;
+  }
+  if (r->in_run) {
+    r->at = copy_run(r->at, data, r->start, r->end, r->made);
+    *r->at++ = r->separator;
+  }
+  r->in_run = true;
+  r->start = start;
+  r->end = end;
+}
+
 // Writes the values of the OUTPUT line whose words lie in data[from, newline),
 // newline being its newline, and returns true; returns false, having written and
 // counted nothing, when the line is the exact path's. Values that stand one
-// delimiter apart are copied as one run; the common line, all values, as one.
+// delimiter apart are copied as one run; a group whose words are all values one
+// delimiter apart is taken at once.
 static bool take_output_line(scan *sc, size_t from, size_t newline) {
   if (copy_values_line(sc, from, newline))
     return true;
   const char *data = sc->data;
-  char *at = sc->written;
-  const separators made = make_separators(sc->run->separator);
-  long long line_values = 0;
-  size_t run_start = 0, run_end = 0;  // the run of values not yet copied, if any
-  bool in_run = false;
+  value_runs r = {sc->written, 0, 0, false, 0, make_separators(sc->run->separator),
+                  sc->run->separator};
   size_t open = SIZE_MAX;  // the first byte of a word that crosses into the next group
   bool open_wrong = false;  // whether that word was seen to be no value
   for (size_t low = from;;) {
@@ -311,6 +338,23 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
     const group_check &c = sc->checks[place];
     uint64_t starts = c.start & range, ends = c.end & range;
     for (;;) {
+      if (open == SIZE_MAX && starts && !((c.wrong | c.gap) & range & -(starts & -starts))) {
+        // The words from the next one on: all values, one delimiter apart.
+        uint64_t last_start = (uint64_t)1 << (63 - __builtin_clzll(starts));
+        uint64_t whole = ends & (last_start - 1);  // the ends of the words before the last
+        uint64_t last_end = ends & ~(last_start - 1);
+        size_t first = base + (size_t)__builtin_ctzll(starts);
+        if (last_end)
+          add_values(&r, data, first, base + (size_t)__builtin_ctzll(last_end),
+                     bit_count(whole) + 1);
+        else if (whole)
+          add_values(&r, data, first, base + 63 - (size_t)__builtin_clzll(whole),
+                     bit_count(whole));
+        if (!last_end)
+          open = base + (size_t)__builtin_ctzll(last_start);
+        open_wrong = false;
+        break;
+      }
       size_t start;
       uint64_t span;  // the word's bits in this group, from its first byte on
       bool wrong;
@@ -343,26 +387,15 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
           return false;  // the error or the warning
         continue;
       }
-      line_values++;
-      if (in_run && start == run_end + 1) {
-        run_end = end;
-        continue;
-      }
-      if (in_run) {
-        at = copy_run(at, data, run_start, run_end, made);
-        *at++ = sc->run->separator;
-      }
-      in_run = true;
-      run_start = start;
-      run_end = end;
+      add_values(&r, data, start, end, 1);
     }
     if (newline - base < 64)
       break;
     low = base + 64;
   }
-  if (in_run)
-    at = copy_run(at, data, run_start, run_end, made);
-  end_line(sc, at, line_values);
+  if (r.in_run)
+    r.at = copy_run(r.at, data, r.start, r.end, r.made);
+  end_line(sc, r.at, r.values);
   return true;
 }
 
