@@ -2,23 +2,21 @@
 //
 // The words of a group are the bytes other than blank, tab and newline (w); a
 // word starts where w follows a delimiter and ends at the delimiter after it. What
-// a word holds is gathered at that end by sums: adding to w a set x of the word's
-// bytes carries out of every run of w that holds a bit of x, so (w + x) & ~w marks
-// the delimiter after each word that has one. The bits of the sum inside a run are
-// x less its lowest possible bit, so (w + x) & x is not empty in a word that holds
+// a word holds is gathered by sums: adding to w a set x of the word's bytes
+// carries out of every run of w that holds a bit of x, so (w + x) & ~w marks the
+// delimiter after each word that has one. The bits of the sum inside a run are x
+// less its lowest possible bit, so (w + x) & x is not empty in a word that holds
 // two bits of x or more, and w & (w + x) is the part of the word before its first
 // bit of x. Sums carry from group to group, and so do the bits that look back one
-// byte, so a word may cross any number of groups. A line's first byte follows a
-// newline, where nothing is carried: the masks may start afresh at any group that
-// holds a line's start.
+// byte, so a word may cross any number of groups. Nothing is carried into the
+// first byte after a delimiter: the masks may start afresh at any such byte.
 //
-// A word is a number (as is_number() has it) when it holds a digit before any
-// exponent letter, no byte outside digits, points, signs and exponent letters, at
-// most one exponent letter, at most one point and none after the exponent letter,
-// and signs only as its first byte or right after the exponent letter; with an
-// exponent letter, also a point before it and neither it nor a sign as the last
-// byte. A colon-quoted word is well formed when it holds one colon after its first
-// byte, as its last byte.
+// Each word sets its bits of wrong (group_checks()) between its first byte and
+// its end when it is not a value, and none when it is: the lines whose words hold
+// no such bit and stand one delimiter apart are copied whole, with each delimiter
+// made the separator; on other lines each run of values one delimiter apart is
+// copied whole, and the words that are no value are skipped or, when they would
+// draw a message, leave the line to the exact path.
 #include "whole_lines.h"
 
 #include <limits.h>

@@ -202,6 +202,26 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnALogOfManyBlocks) {
   }
 }
 
+// The fgets() loop's result on input with settings (whose masks it ignores).
+static loop_result reference_result(const std::string &input, line_loop_settings settings) {
+  FILE *in = open_input(input, false);
+  if (!in)
+    return {"", "the input could not be opened", -1};
+  loop_result expected = run_loop(fgets_line_loop, in, settings);
+  fclose(in);
+  return expected;
+}
+
+// The line loop's result on input, read through a descriptor with settings.
+static loop_result loop_result_of(const std::string &input, const line_loop_settings &settings) {
+  FILE *in = open_input(input, true);
+  if (!in)
+    return {"", "the input could not be opened", -1};
+  loop_result got = run_loop(line_loop_run, in, settings);
+  fclose(in);
+  return got;
+}
+
 // A log of one shape, lines lines long: dense OUTPUT lines (a label and nine %f or
 // %e values, four lines in five), wide ones (48 values), words of 64 bytes and
 // more, text among the values, and short and empty lines.
@@ -252,21 +272,13 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLogsOfEveryShapeAtEveryOffset) {
     for (size_t offset = 0; offset <= 64; offset++) {
       std::string input = std::string(offset, 'x') + "\n" + log;
       for (char separator : {'\n', ' '}) {
-        line_loop_settings settings = {4096, separator, '\n', 0, nullptr};
-        FILE *reference_in = open_input(input, false);
-        ASSERT_NE(reference_in, nullptr);
-        loop_result expected = run_loop(fgets_line_loop, reference_in, settings);
-        fclose(reference_in);
-        settings.masks = path_masks(GetParam());
+        line_loop_settings settings = {4096, separator, '\n', 0, path_masks(GetParam())};
+        loop_result expected = reference_result(input, settings);
         for (size_t block : {1, 2, 3, 7, 0}) {
           if (block == 1 && offset % 16 != 0)
             continue;  // a byte at a time, each cut line is read again: a few offsets do
           settings.read_block_size = block;
-          FILE *in = open_input(input, true);
-          ASSERT_NE(in, nullptr);
-          loop_result got = run_loop(line_loop_run, in, settings);
-          fclose(in);
-          ASSERT_EQ(got, expected) << "shape " << shape << ", offset " << offset << ", block "
+          ASSERT_EQ(loop_result_of(input, settings), expected) << "shape " << shape << ", offset " << offset << ", block "
                                    << block << ", separator " << (int)separator;
         }
       }
@@ -287,19 +299,11 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLinesLongerThanTheDefaultLimit) {
   }
   for (size_t line_size : {16384, 8192}) {
     for (char separator : {'\n', ' '}) {
-      line_loop_settings settings = {line_size, separator, '\n', 0, nullptr};
-      FILE *reference_in = open_input(input, false);
-      ASSERT_NE(reference_in, nullptr);
-      loop_result expected = run_loop(fgets_line_loop, reference_in, settings);
-      fclose(reference_in);
-      settings.masks = path_masks(GetParam());
+      line_loop_settings settings = {line_size, separator, '\n', 0, path_masks(GetParam())};
+      loop_result expected = reference_result(input, settings);
       for (size_t block : {7, 4093, 0}) {
         settings.read_block_size = block;
-        FILE *in = open_input(input, true);
-        ASSERT_NE(in, nullptr);
-        loop_result got = run_loop(line_loop_run, in, settings);
-        fclose(in);
-        ASSERT_EQ(got, expected) << "line size " << line_size << ", block " << block;
+        ASSERT_EQ(loop_result_of(input, settings), expected) << "line size " << line_size << ", block " << block;
       }
     }
   }
