@@ -141,6 +141,7 @@ struct scan {
   size_t window_count;                // its groups
   check_carry carry;                  // after the window's last group
   bool streak;                        // the line before was an OUTPUT line
+  size_t after_output;                // the byte after the last OUTPUT line taken
   char *written;                      // the end of the values written
   bool any_value;                     // value_count is not 0, or a value was written
   long long values;                   // values written in this call
@@ -400,30 +401,25 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
 // What take_line() did with a line.
 enum line_taken { line_left, line_ignored, line_output };
 
-// Handles the line data[from, newline]: the exact path's when it starts with a
-// NUL or its keyword is followed by one, ignored when its first word is not
-// OUTPUT. The keyword test reads at most seven bytes past the blanks: the newline
-// among them fails it first.
+// Handles the line data[from, newline]: ignored when its first word is not
+// OUTPUT, the exact path's when the keyword is followed by a NUL. The keyword test
+// reads at most seven bytes past the blanks: the newline among them fails it first,
+// and so does a NUL, as in the exact loop.
 static inline line_taken take_line(scan *sc, size_t from, size_t newline) {
   const char *data = sc->data;
   size_t keyword = from;
   char c = data[keyword];
-  if (c == '\0')
-    return line_left;  // the exact loop stops at a line that starts with a NUL
   while (c == ' ' || c == '\t')
     c = data[++keyword];
-  if (c != 'O' || memcmp(data + keyword + 1, "UTPUT", 5) != 0) {
-    sc->streak = false;
+  if (c != 'O' || memcmp(data + keyword + 1, "UTPUT", 5) != 0)
     return line_ignored;
-  }
   char delimiter = data[keyword + 6];
-  if (delimiter != ' ' && delimiter != '\t') {
-    sc->streak = false;
+  if (delimiter != ' ' && delimiter != '\t')
     return delimiter == '\0' ? line_left : line_ignored;  // OUTPUT, then a NUL: no words
-  }
+  sc->streak = from == sc->after_output;
   if (!take_output_line(sc, keyword + 7, newline))
     return line_left;
-  sc->streak = true;
+  sc->after_output = newline + 1;
   return line_output;
 }
 
@@ -436,28 +432,34 @@ static inline whole_lines_stop unended(const scan *sc, size_t from, size_t avail
 
 // One memchr() a line: the portable path.
 static size_t lines_by_memchr(scan *sc, size_t available, whole_lines_stop *stop) {
+  const size_t most = sc->run->most;
+  unsigned long lines = 0;
   size_t from = 0;
   for (;;) {
-    size_t limit = available - from < sc->run->most ? available - from : sc->run->most;
+    size_t limit = available - from < most ? available - from : most;
     const char *found = (const char *)memchr(sc->data + from, '\n', limit);
     if (!found) {
       *stop = unended(sc, from, available);
-      return from;
+      break;
     }
     size_t newline = (size_t)(found - sc->data);
     if (take_line(sc, from, newline) == line_left) {
       *stop = whole_lines_exact;
-      return from;
+      break;
     }
-    sc->run->line_number++;
+    lines++;
     from = newline + 1;
   }
+  sc->run->line_number += lines;
+  return from;
 }
 
 enum { newline_batch = 32 };
 
 // The newlines from masks made 32 groups (2 KiB) at a time, each line a bit search.
 static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop) {
+  const size_t most = sc->run->most;
+  unsigned long lines = 0;
   uint64_t masks[newline_batch];
   size_t batch = 0, count = 0;  // masks[0, count) are of the groups from batch on
   size_t group = 0;             // the group of current
@@ -465,15 +467,12 @@ static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop)
   size_t from = 0;
   for (;;) {
     while (current == 0) {
-      if (count > 0 && ++group >= sc->groups) {
+      if ((count > 0 && ++group >= sc->groups) || group >= sc->groups) {
         *stop = unended(sc, from, available);
+        sc->run->line_number += lines;
         return from;
       }
       if (group >= batch + count) {
-        if (group >= sc->groups) {
-          *stop = unended(sc, from, available);
-          return from;
-        }
         batch = group;
         count = sc->groups - batch < (size_t)newline_batch ? sc->groups - batch
                                                            : (size_t)newline_batch;
@@ -485,15 +484,13 @@ static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop)
     }
     size_t newline = 64 * group + (size_t)__builtin_ctzll(current);
     current &= current - 1;
-    if (newline - from >= sc->run->most) {
-      *stop = whole_lines_exact;  // too long: the exact loop reports it
-      return from;
-    }
-    if (take_line(sc, from, newline) == line_left) {
+    // Too long: the exact loop reports it.
+    if (newline - from >= most || take_line(sc, from, newline) == line_left) {
       *stop = whole_lines_exact;
+      sc->run->line_number += lines;
       return from;
     }
-    sc->run->line_number++;
+    lines++;
     from = newline + 1;
   }
 }
@@ -516,6 +513,7 @@ size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available
   sc.window_count = 0;
   sc.carry = {};
   sc.streak = false;
+  sc.after_output = SIZE_MAX;
   sc.written = run->written;
   sc.any_value = value_count != 0;
   sc.values = 0;

@@ -6,8 +6,8 @@
 // and the line number it counts are those that line_reader_next() and
 // extract_output_values() give for that line; a line it cannot decide, or one
 // that would draw a message (a word that starts with a quoting character, an
-// ill-formed colon-quoted word, a line too long, a NUL among the words, a NUL as a
-// line's first byte), is left whole, with nothing written for it, to the exact
+// ill-formed colon-quoted word, a line too long, a NUL among the words or right
+// after the keyword), is left whole, with nothing written for it, to the exact
 // path, which alone writes messages. Other headers of the extractor point here.
 //
 // Lines are found from newline masks, 32 groups (2 KiB) at a time, or with

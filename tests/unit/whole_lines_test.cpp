@@ -178,14 +178,19 @@ TEST_P(WholeLines, TakesTheWholeLinesOfALogAndStopsWhereTheExactPathMust) {
     values += ":r1:\n1.500000\n-2.250000\n3.000000e+00\n";
   EXPECT_EQ(all.out, values);
 
-  const std::string stops[] = {"OUTPUT 'q'\n", "OUTPUT :a\n", std::string("\0OUTPUT 1\n", 10),
-                               std::string("OUTPUT\0 1\n", 10), std::string("OUTPUT 1\0\n", 10)};
+  const std::string stops[] = {"OUTPUT 'q'\n", "OUTPUT :a\n", std::string("OUTPUT\0 1\n", 10),
+                               std::string("OUTPUT 1\0\n", 10)};
   for (const std::string &line : stops) {
     taken got = take(masks, log + line + log, '\n', 0);
     EXPECT_EQ(got.bytes, log.size()) << testing::PrintToString(line);
     EXPECT_EQ(got.stop, whole_lines_exact);
     EXPECT_EQ(got.out, values);
   }
+  // Lines whose NUL comes before any keyword are lines without words, taken.
+  std::string nul_lines = std::string("\0OUTPUT 1\n \0\nOUT\0PUT 2\n", 23);
+  taken ignored = take(masks, log + nul_lines + log, '\n', 0);
+  EXPECT_EQ(ignored.bytes, 2 * log.size() + nul_lines.size());
+  EXPECT_EQ(ignored.out, values + values);
   // A line of more than MAXLINESIZE - 1 bytes, with or without its newline.
   std::string long_line = "OUTPUT " + std::string(5000, '7');
   EXPECT_EQ(take(masks, log + long_line + "\n", '\n', 0).stop, whole_lines_exact);
