@@ -70,13 +70,13 @@ struct group_check {
 // The words of the group of classes m, carried on from the group before by
 // *carry. A word is a value when it holds no bit of wrong from its first byte to
 // the delimiter after it, its end; the bits of wrong a word sets lie there too.
-// The words that start with a colon are values when well formed, the others when
-// they are numbers. A word that starts with a colon is checked as one (a colon after its
-// first byte only as its last byte, at least two bytes); every other word as a
-// number: no byte outside the four classes of numbers, no second exponent letter
-// or point, no point after the exponent letter, a sign only first or right after
-// the exponent letter, a digit first after the sign or after a point there, no
-// exponent letter or sign last, and no exponent letter without a point.
+// A word that starts with a colon is checked as a colon-quoted word (a colon
+// after its first byte only as its last byte, at least two bytes); every other
+// word as a number: no byte outside the four classes of numbers, no second
+// exponent letter or point, no point after the exponent letter, a sign only first
+// or right after the exponent letter, a digit first after the sign or after a
+// point there, no exponent letter or sign last, and no exponent letter without a
+// point.
 __attribute__((always_inline)) static inline group_check group_checks(const byte_masks &m,
                                                                       check_carry *carry) {
   uint64_t delimiter = m.newline | m.blank;
@@ -193,7 +193,6 @@ static inline unsigned bit_count(uint64_t x) {
   return (unsigned)((x * 0x0101010101010101) >> 56);
 }
 
-
 #if defined(__x86_64__)
 typedef __m128i separators;  // the separator in every byte
 static inline separators make_separators(char separator) { return _mm_set1_epi8(separator); }
@@ -284,7 +283,6 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
   end_line(sc, at, line_values);
   return true;
 }
-
 
 // The values of one line as they are gathered: runs of values one delimiter
 // apart, each copied whole once the next value does not follow it.
