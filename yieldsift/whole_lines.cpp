@@ -170,15 +170,23 @@ static void make_window(scan *sc, size_t origin, size_t last) {
   sc->window_count = count;
 }
 
+// Whether the line whose words start at from and whose last byte is at last fits in
+// one window.
+static inline bool fits_window(size_t from, size_t last) {
+  return (last - from) / 64 + 1 < class_groups;
+}
+
 // Returns the place in the window of the group that holds byte at of the line
-// whose last byte is at last, making the window first when it lacks that group:
-// from the group after the window when at lies there, otherwise from at itself,
-// which must then be the first byte after a delimiter.
-static inline size_t window_place(scan *sc, size_t at, size_t last) {
+// whose words start at from and whose last byte is at last, making the window
+// first when it lacks that group: from the group after the window when at lies
+// there and the line does not fit in a window, otherwise from from, so that a
+// line that fits in one finds all its groups there.
+static inline size_t window_place(scan *sc, size_t at, size_t from, size_t last) {
   size_t place = (at - sc->origin) / 64;
   if (at < sc->origin || place >= sc->window_count) {
     size_t next = sc->origin + 64 * sc->window_count;
-    make_window(sc, at >= next && at - next < 64 ? next : at, last);
+    bool follows = at >= next && at - next < 64;
+    make_window(sc, follows && (at == from || !fits_window(from, last)) ? next : from, last);
     place = (at - sc->origin) / 64;
   }
   return place;
@@ -223,7 +231,9 @@ static inline bool is_quoting(char c) {
   return c == '"' || c == '\'' || c == '\\' || c == '`';
 }
 
-// The bits of the group whose first byte is at base that lie in data[from, newline].
+// The bits of the group whose first byte is at base that lie in data[from, newline]
+// (from may lie inside the group, where a window that starts afresh puts the bytes
+// already looked at).
 static inline uint64_t line_range(size_t base, size_t from, size_t newline) {
   uint64_t range = ~(uint64_t)0;
   if (from > base)
@@ -264,10 +274,10 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
   const separators made = make_separators(sc->run->separator);
   long long line_values = 0;
   for (size_t low = from;;) {
-    size_t place = window_place(sc, low, newline);
+    size_t place = window_place(sc, low, from, newline);
     size_t base = sc->origin + 64 * place;
     const group_check &c = sc->checks[place];
-    uint64_t range = line_range(base, from, newline);
+    uint64_t range = line_range(base, low, newline);
     if ((c.wrong | c.gap | sc->classes[place].nul) & range)
       return false;
     // 64 bytes are readable behind the data and free behind the values.
@@ -319,7 +329,8 @@ static inline void add_values(value_runs *r, const char *data, size_t start, siz
 // delimiter apart are copied as one run; a group whose words are all values one
 // delimiter apart is taken at once.
 static bool take_output_line(scan *sc, size_t from, size_t newline) {
-  if (copy_values_line(sc, from, newline))
+  // A longer line would be classified again from its start when it is not common.
+  if (fits_window(from, newline) && copy_values_line(sc, from, newline))
     return true;
   const char *data = sc->data;
   value_runs r = {sc->written, 0, 0, false, 0, make_separators(sc->run->separator),
@@ -327,9 +338,9 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
   size_t open = SIZE_MAX;  // the first byte of a word that crosses into the next group
   bool open_wrong = false;  // whether that word was seen to be no value
   for (size_t low = from;;) {
-    size_t place = window_place(sc, low, newline);
+    size_t place = window_place(sc, low, from, newline);
     size_t base = sc->origin + 64 * place;
-    uint64_t range = line_range(base, from, newline);
+    uint64_t range = line_range(base, low, newline);
     if (sc->classes[place].nul & range)
       return false;  // the words would end at the NUL
     const group_check &c = sc->checks[place];
@@ -353,12 +364,12 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
         break;
       }
       size_t start;
-      uint64_t span;  // the word's bits in this group, from its first byte on
+      uint64_t span;  // the word's bits in this group, from its first byte or low on
       bool wrong;
       if (open != SIZE_MAX) {
         start = open;
         open = SIZE_MAX;
-        span = ~(uint64_t)0;
+        span = range;  // a window made afresh may hold earlier bytes of the group
         wrong = open_wrong;
       } else if (starts) {
         uint64_t start_bit = starts & -starts;
