@@ -58,7 +58,7 @@ yieldsift_compare_cat() {
 }
 
 # The shapes: bench's log; four lines in five OUTPUT lines of a label and nine
-# %.6f values (dense) or %.6e values (exp); 48 values a line among text and tabs
+# %.6f values (dense) or %.6e values (exp); 48 values a line among text
 # (wide); lines of 6 KB, half of them 600 values (long, under -Z 16384); labels
 # and text words of 64 to 120 bytes (bigword); lines of 2 to 4 bytes (short);
 # empty lines (empty).
