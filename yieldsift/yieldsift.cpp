@@ -12,6 +12,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "byte_masks.h"
 #include "ending.h"
 #include "line_loop.h"
 #include "parsing.h"
@@ -50,7 +51,7 @@ static bool ends_with(const char *word, const char *suffix) {
 
 int yieldsift_run(int argc, char **argv) {
   guard_standard_descriptors();
-  line_loop_settings settings = {default_max_line_size, '\n', '\n', 0};
+  line_loop_settings settings = {default_max_line_size, '\n', '\n', 0, byte_mask_best()};
   const char *size_word = nullptr;  // the word of the last -Z, for its message
 
   // The whole first word, directory part included; an exec with no arguments at
