@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_masks.h"
-#include "line_loop.h"
+#include "mask_paths.h"
 #include "output_words.h"
 #include "whole_lines.h"
 
@@ -83,8 +83,7 @@ class WholeLines : public testing::TestWithParam<byte_mask_path> {
   void SetUp() override {
     masks = byte_mask_ops_of(GetParam());
     if (!masks)
-      GTEST_SKIP() << "this processor lacks the path (AVX2 and AVX-512BW need a processor "
-                      "that has them)";
+      MASK_PATH_SKIP(GetParam());
   }
   const byte_mask_ops *masks = nullptr;
 
@@ -197,12 +196,5 @@ TEST_P(WholeLines, TakesTheWholeLinesOfALogAndStopsWhereTheExactPathMust) {
   EXPECT_EQ(take(masks, log + long_line, '\n', 0).stop, whole_lines_exact);
 }
 
-static std::string whole_lines_path_name(const testing::TestParamInfo<byte_mask_path> &param) {
-  static const char *const names[] = {"portable", "sse2", "avx2", "avx512"};
-  return names[param.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, WholeLines,
-                         testing::Values(byte_mask_portable, byte_mask_sse2, byte_mask_avx2,
-                                         byte_mask_avx512),
-                         whole_lines_path_name);
+INSTANTIATE_TEST_SUITE_P(Paths, WholeLines, testing::ValuesIn(mask_paths_built()),
+                         mask_path_test_name);
