@@ -41,7 +41,8 @@ static std::string test_groups(size_t groups) {
   for (int i = 0; i < 256; i++)
     bytes[i] = (char)i;
   std::mt19937 random(1234);
-  static const char near[] = "\n\t \x0b\x0c\r\x08\x0e\x1f!./09:;+-,*DEFdef\0\xff\x80\x89\x8a\x8d\xa0\xae\xba";
+  static const char near[] =
+      "\n\t \x0b\x0c\r\x08\x0e\x1f!./09:;+-,*DEFdef\0\xff\x80\x89\x8a\x8d\xa0\xae\xba";
   for (size_t i = 256; i < bytes.size(); i++)
     bytes[i] = random() % 2 ? near[random() % (sizeof near - 1)] : (char)random();
   return bytes;

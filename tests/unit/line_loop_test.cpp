@@ -283,8 +283,9 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLogsOfEveryShapeAtEveryOffset) {
           if (block == 1 && offset % 16 != 0)
             continue;  // a byte at a time, each cut line is read again: a few offsets do
           settings.read_block_size = block;
-          ASSERT_EQ(loop_result_of(input, settings), expected) << "shape " << shape << ", offset " << offset << ", block "
-                                   << block << ", separator " << (int)separator;
+          ASSERT_EQ(loop_result_of(input, settings), expected)
+              << "shape " << shape << ", offset " << offset << ", block " << block
+              << ", separator " << (int)separator;
         }
       }
     }
@@ -308,7 +309,8 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLinesLongerThanTheDefaultLimit) {
       loop_result expected = reference_result(input, settings);
       for (size_t block : {7, 4093, 0}) {
         settings.read_block_size = block;
-        ASSERT_EQ(loop_result_of(input, settings), expected) << "line size " << line_size << ", block " << block;
+        ASSERT_EQ(loop_result_of(input, settings), expected)
+            << "line size " << line_size << ", block " << block;
       }
     }
   }
