@@ -112,8 +112,8 @@ class WholeLines : public testing::TestWithParam<byte_mask_path> {
 TEST_P(WholeLines, EveryShortWordAsTheExactPathHasIt) {
   // Every word of up to five bytes over the bytes that matter to numbers and colon
   // words, one that is in no class and a quoting character: 10^1 + ... + 10^5
-  // words, alone on a line and among values, at the start of a group and across
-  // the end of one.
+  // words, alone on a line and among values, at the start of a group, from its
+  // last byte on and across the end of one.
   static const char alphabet[] = "09.eE+-x:'";
   for (unsigned length = 1; length <= 5; length++) {
     unsigned words = 1;
@@ -124,6 +124,7 @@ TEST_P(WholeLines, EveryShortWordAsTheExactPathHasIt) {
       for (unsigned i = 0, rest = n; i < length; i++, rest /= 10)
         word += alphabet[rest % 10];
       check_line(word + "\n", 56, '\n', 0);
+      check_line(word + "\n", 55, '\n', 0);
       if (n % 7 == 0)
         check_line("1 " + word + " .5\n", 61 - n % 5, ' ', 3);
     }
