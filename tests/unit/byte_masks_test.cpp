@@ -1,5 +1,6 @@
 // byte_masks_test.cpp - every path of the byte classes this build and processor
-// have, against the classes of each byte read one by one.
+// have, against the classes of each byte read one by one; the paths offered and
+// the one chosen, against the processor's flags as the kernel lists them.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
