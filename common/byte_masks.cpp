@@ -331,6 +331,23 @@ const byte_mask_ops *byte_mask_ops_of(byte_mask_path path) {
   }
 }
 
+const char *byte_mask_path_name(byte_mask_path path) {
+  switch (path) {
+  case byte_mask_portable:
+    return portable_ops.name;
+#if defined(__x86_64__)
+  case byte_mask_sse2:
+    return sse2_ops.name;
+  case byte_mask_avx2:
+    return avx2_ops.name;
+  case byte_mask_avx512:
+    return avx512_ops.name;
+#endif
+  default:
+    return nullptr;
+  }
+}
+
 const byte_mask_ops *byte_mask_best() {
   for (int path = byte_mask_paths - 1; path > byte_mask_portable; path--)
     if (const byte_mask_ops *ops = byte_mask_ops_of((byte_mask_path)path))

@@ -45,10 +45,11 @@ enum whole_lines_stop {
 // The bytes run->written must hold for data of available bytes.
 size_t whole_lines_room(size_t available);
 
-// Takes the whole lines at the front of data[0, available), which starts at a line's
-// first byte, up to the first one it leaves, writes their values to run->out with
-// one fwrite() and returns their bytes; *stop tells why it stopped there. Requires 64 readable bytes after the
-// data and run->written to hold whole_lines_room(available) bytes.
+// Takes the whole lines at the front of data[0, available), which starts at a
+// line's first byte, up to the first one it leaves, writes their values to
+// run->out with one fwrite() and returns their bytes; *stop tells why it stopped
+// there. Requires 64 readable bytes after the data and run->written to hold
+// whole_lines_room(available) bytes.
 size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available,
                         whole_lines_stop *stop);
 

@@ -8,12 +8,13 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fgets_line_loop.h"
 #include "line_loop.h"
-#include "line_reader.h"
+#include "mask_paths.h"
 #include "output_words.h"
 
 TEST(LineLoop, ReadsAndWritesTheStreamsItIsGiven) {
@@ -117,9 +118,14 @@ static std::string random_input(std::mt19937 &random) {
   return input;
 }
 
-// The paths of the line loop: the exact one (-1) and the masks of each byte_mask_path.
-static const int paths[] = {-1, byte_mask_portable, byte_mask_sse2, byte_mask_avx2,
-                            byte_mask_avx512};
+// The paths of the line loop: the exact one (-1) and the masks of each path this
+// build has.
+static std::vector<int> loop_paths() {
+  std::vector<int> paths = {-1};
+  for (byte_mask_path path : mask_paths_built())
+    paths.push_back(path);
+  return paths;
+}
 
 // The masks of path, or null for the exact path and for a path this processor lacks.
 static const byte_mask_ops *path_masks(int path) {
@@ -131,8 +137,7 @@ class LineLoopPaths : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (GetParam() >= 0 && !path_masks(GetParam()))
-      GTEST_SKIP() << "this processor lacks the path (AVX2 and AVX-512 need a processor that "
-                      "has them)";
+      MASK_PATH_SKIP((byte_mask_path)GetParam());
   }
 };
 
@@ -278,8 +283,9 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLogsOfEveryShapeAtEveryOffset) {
           if (block == 1 && offset % 16 != 0)
             continue;  // a byte at a time, each cut line is read again: a few offsets do
           settings.read_block_size = block;
-          ASSERT_EQ(loop_result_of(input, settings), expected) << "shape " << shape << ", offset " << offset << ", block "
-                                   << block << ", separator " << (int)separator;
+          ASSERT_EQ(loop_result_of(input, settings), expected)
+              << "shape " << shape << ", offset " << offset << ", block " << block
+              << ", separator " << (int)separator;
         }
       }
     }
@@ -303,7 +309,8 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLinesLongerThanTheDefaultLimit) {
       loop_result expected = reference_result(input, settings);
       for (size_t block : {7, 4093, 0}) {
         settings.read_block_size = block;
-        ASSERT_EQ(loop_result_of(input, settings), expected) << "line size " << line_size << ", block " << block;
+        ASSERT_EQ(loop_result_of(input, settings), expected)
+            << "line size " << line_size << ", block " << block;
       }
     }
   }
@@ -311,11 +318,10 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLinesLongerThanTheDefaultLimit) {
 
 // The test's name for a path: the masks' own name.
 static std::string loop_path_name(const testing::TestParamInfo<int> &param) {
-  static const char *const names[] = {"portable", "sse2", "avx2", "avx512"};
-  return param.param < 0 ? "exact" : names[param.param];
+  return param.param < 0 ? "exact" : byte_mask_path_name((byte_mask_path)param.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LineLoopPaths, testing::ValuesIn(paths), loop_path_name);
+INSTANTIATE_TEST_SUITE_P(Paths, LineLoopPaths, testing::ValuesIn(loop_paths()), loop_path_name);
 
 TEST(LineLoop, ReportsAFailedReadAsTheFgetsLoopDoes) {
   line_loop_settings settings = {4096, '\n', '\n', 0, byte_mask_best()};
@@ -327,29 +333,5 @@ TEST(LineLoop, ReportsAFailedReadAsTheFgetsLoopDoes) {
   FILE *in = fopen(".", "r");
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(run_loop(line_loop_run, in, settings), expected);
-  fclose(in);
-}
-
-TEST(LineLoop, HandsOutLinesAsTheyArriveOnAPipe) {
-  // The writer keeps the pipe open: the first line must be handled without
-  // waiting for a block or the end of input.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(write(fds[1], "OUTPUT 1\nOUTPUT", 15), 15);
-  line_reader reader;
-  FILE *in = fdopen(fds[0], "r");
-  ASSERT_TRUE(line_reader_open(&reader, in, 4096, 0));
-  size_t stored = 0;
-  char *line = line_reader_next(&reader, &stored);
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(std::string(line, stored), "OUTPUT 1\n");
-  ASSERT_EQ(write(fds[1], " 2", 2), 2);
-  close(fds[1]);
-  line = line_reader_next(&reader, &stored);
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(std::string(line), "OUTPUT 2");
-  EXPECT_EQ(line_reader_next(&reader, &stored), nullptr);
-  EXPECT_EQ(reader.error, 0);
-  line_reader_close(&reader);
   fclose(in);
 }

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_masks.h"
-#include "line_loop.h"
+#include "mask_paths.h"
 #include "output_words.h"
 #include "whole_lines.h"
 
@@ -83,8 +83,7 @@ class WholeLines : public testing::TestWithParam<byte_mask_path> {
   void SetUp() override {
     masks = byte_mask_ops_of(GetParam());
     if (!masks)
-      GTEST_SKIP() << "this processor lacks the path (AVX2 and AVX-512BW need a processor "
-                      "that has them)";
+      MASK_PATH_SKIP(GetParam());
   }
   const byte_mask_ops *masks = nullptr;
 
@@ -113,8 +112,8 @@ class WholeLines : public testing::TestWithParam<byte_mask_path> {
 TEST_P(WholeLines, EveryShortWordAsTheExactPathHasIt) {
   // Every word of up to five bytes over the bytes that matter to numbers and colon
   // words, one that is in no class and a quoting character: 10^1 + ... + 10^5
-  // words, alone on a line and among values, at the start of a group and across
-  // the end of one.
+  // words, alone on a line and among values, at the start of a group, from its
+  // last byte on and across the end of one.
   static const char alphabet[] = "09.eE+-x:'";
   for (unsigned length = 1; length <= 5; length++) {
     unsigned words = 1;
@@ -125,6 +124,7 @@ TEST_P(WholeLines, EveryShortWordAsTheExactPathHasIt) {
       for (unsigned i = 0, rest = n; i < length; i++, rest /= 10)
         word += alphabet[rest % 10];
       check_line(word + "\n", 56, '\n', 0);
+      check_line(word + "\n", 55, '\n', 0);
       if (n % 7 == 0)
         check_line("1 " + word + " .5\n", 61 - n % 5, ' ', 3);
     }
@@ -197,12 +197,5 @@ TEST_P(WholeLines, TakesTheWholeLinesOfALogAndStopsWhereTheExactPathMust) {
   EXPECT_EQ(take(masks, log + long_line, '\n', 0).stop, whole_lines_exact);
 }
 
-static std::string whole_lines_path_name(const testing::TestParamInfo<byte_mask_path> &param) {
-  static const char *const names[] = {"portable", "sse2", "avx2", "avx512"};
-  return names[param.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, WholeLines,
-                         testing::Values(byte_mask_portable, byte_mask_sse2, byte_mask_avx2,
-                                         byte_mask_avx512),
-                         whole_lines_path_name);
+INSTANTIATE_TEST_SUITE_P(Paths, WholeLines, testing::ValuesIn(mask_paths_built()),
+                         mask_path_test_name);
