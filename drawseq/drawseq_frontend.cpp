@@ -145,9 +145,7 @@ int drawseq_run(int argc, char **argv) {
   uint64_t seed = backend_combine_seed(seed_word, mixin);
   MAIN_CHECK(seed > 0);
 
-  for (const trace_parameter_test &test : dist->tests)
-    if (test.condition && !test.holds(a, b))
-      check_stop(test.condition, "main");
+  trace_test_parameters(dist, a, b);
   // Past these the backend cannot draw the law: refused before anything is
   // drawn, and before korvel-drawseq's seed question.
   if (limit_parameters_refused(program_invocation_short_name, backend_limits(), dist->letter, a, b))

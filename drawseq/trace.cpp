@@ -10,6 +10,7 @@
 
 #include <charconv>
 
+#include "check.h"
 #include "fixed_format.h"
 
 // A parameter test whose condition is the text of its own code, as a CHECK's is.
@@ -53,6 +54,12 @@ const trace_letter *trace_find_letter(char letter) {
     if (entry.letter == letter)
       return &entry;
   return nullptr;
+}
+
+void trace_test_parameters(const trace_letter *letter, double a, double b) {
+  for (const trace_parameter_test &test : letter->tests)
+    if (test.condition && !test.holds(a, b))
+      check_stop(test.condition, "main");
 }
 
 // Returns where n bytes can be stored straight into the buffer of out, or null

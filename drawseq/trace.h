@@ -57,6 +57,10 @@ extern const trace_letter trace_letters[trace_law_count];
 // Returns the entry for letter, or null when the letter names no distribution.
 const trace_letter *trace_find_letter(char letter);
 
+// Makes letter's parameter tests on a and b in their order; the first that
+// fails is a check stop in main's name, its condition the message.
+void trace_test_parameters(const trace_letter *letter, double a, double b);
+
 // Writes one record for the value that value points at, of the kind its writer
 // names. The result of the write is dropped: the stream's error state keeps it.
 typedef void (*trace_writer)(FILE *out, const void *value);

@@ -15,7 +15,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "check.h"
 #include "ending.h"
 #include "letter_limits.h"
 #include "parsing.h"
@@ -44,9 +43,7 @@ int main(int argc, char **argv) {
     return 1;
   if (dist->second_label && !parse_double(argv[optind + 2], &b, dist->second_label))
     return 1;
-  for (const trace_parameter_test &test : dist->tests)
-    if (test.condition && !test.holds(a, b))
-      check_stop(test.condition, "main");
+  trace_test_parameters(dist, a, b);
   const limit_table *limits = korvel ? &limit_table_stream : &limit_table_gsl;
   if (limit_parameters_refused("plot-trace", limits, dist->letter, a, b))
     return 1;
