@@ -82,18 +82,24 @@ static void BM_line_reader_lines(benchmark::State &state) {
 }
 BENCHMARK(BM_line_reader_lines);
 
-// The whole extractor, values written to /dev/null, on the given path.
+// The exact path, for loop_bench().
+static const int exact_path = -1;
+
+// The whole extractor, values written to /dev/null, on the given path: the exact
+// one, a byte_mask_path, or by default the fastest the processor has.
 static void loop_bench(benchmark::State &state,
                        int (*loop)(FILE *, FILE *, const line_loop_settings *),
-                       line_loop_path path = line_path_best) {
-  if (!line_loop_has_path(path)) {
+                       int path = byte_mask_paths) {
+  const byte_mask_ops *masks = path == byte_mask_paths ? byte_mask_best()
+                               : path == exact_path   ? nullptr
+                                                      : byte_mask_ops_of((byte_mask_path)path);
+  if (path != exact_path && !masks) {
     state.SkipWithError("this processor lacks the path");
     return;
   }
   log_file();
   FILE *out = fopen("/dev/null", "w");
-  line_loop_settings settings = {4096, '\n', '\n', 0};
-  settings.path = path;
+  line_loop_settings settings = {4096, '\n', '\n', 0, masks};
   for (auto _ : state) {
     FILE *in = open_log();
     value_count = 0;
@@ -112,26 +118,26 @@ BENCHMARK(BM_line_loop_run);
 
 // Each path alone: the exact reader for every line, and the byte masks of each.
 static void BM_line_loop_exact(benchmark::State &state) {
-  loop_bench(state, line_loop_run, line_path_exact);
+  loop_bench(state, line_loop_run, exact_path);
 }
 BENCHMARK(BM_line_loop_exact);
 
 static void BM_line_loop_portable(benchmark::State &state) {
-  loop_bench(state, line_loop_run, line_path_portable);
+  loop_bench(state, line_loop_run, byte_mask_portable);
 }
 BENCHMARK(BM_line_loop_portable);
 
 static void BM_line_loop_sse2(benchmark::State &state) {
-  loop_bench(state, line_loop_run, line_path_sse2);
+  loop_bench(state, line_loop_run, byte_mask_sse2);
 }
 BENCHMARK(BM_line_loop_sse2);
 
 static void BM_line_loop_avx2(benchmark::State &state) {
-  loop_bench(state, line_loop_run, line_path_avx2);
+  loop_bench(state, line_loop_run, byte_mask_avx2);
 }
 BENCHMARK(BM_line_loop_avx2);
 
 static void BM_line_loop_avx512(benchmark::State &state) {
-  loop_bench(state, line_loop_run, line_path_avx512);
+  loop_bench(state, line_loop_run, byte_mask_avx512);
 }
 BENCHMARK(BM_line_loop_avx512);

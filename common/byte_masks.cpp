@@ -314,7 +314,8 @@ static const byte_mask_ops avx512_ops = {"avx512", true, newlines_avx512, classi
 
 #endif  // __x86_64__
 
-const byte_mask_ops *byte_mask_ops_of(byte_mask_path path) {
+// The functions of path in this build, whether or not this processor has them.
+static const byte_mask_ops *built_ops(byte_mask_path path) {
   switch (path) {
   case byte_mask_portable:
     return &portable_ops;
@@ -322,13 +323,35 @@ const byte_mask_ops *byte_mask_ops_of(byte_mask_path path) {
   case byte_mask_sse2:
     return &sse2_ops;
   case byte_mask_avx2:
-    return __builtin_cpu_supports("avx2") ? &avx2_ops : nullptr;
+    return &avx2_ops;
   case byte_mask_avx512:
-    return has_avx512() ? &avx512_ops : nullptr;
+    return &avx512_ops;
 #endif
   default:
     return nullptr;
   }
+}
+
+// Whether this processor has the instructions of path, a path of this build.
+static bool processor_has(byte_mask_path path) {
+#if defined(__x86_64__)
+  if (path == byte_mask_avx2)
+    return __builtin_cpu_supports("avx2");
+  if (path == byte_mask_avx512)
+    return has_avx512();
+#endif
+  (void)path;
+  return true;
+}
+
+const byte_mask_ops *byte_mask_ops_of(byte_mask_path path) {
+  const byte_mask_ops *ops = built_ops(path);
+  return ops && processor_has(path) ? ops : nullptr;
+}
+
+const char *byte_mask_path_name(byte_mask_path path) {
+  const byte_mask_ops *ops = built_ops(path);
+  return ops ? ops->name : nullptr;
 }
 
 const byte_mask_ops *byte_mask_best() {

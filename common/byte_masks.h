@@ -1,7 +1,7 @@
 // byte_masks.h - bytes sorted into bit masks, 64 bytes to a group: bit i of a mask
-// stands for byte i of its group. Three paths do the same work: a portable one in
-// plain C++ for every machine, SSE2 (the x86-64 baseline), and AVX2 and AVX-512BW
-// (chosen at run time where the processor has them). The filters decide their
+// stands for byte i of its group. Four paths do the same work: a portable one in
+// plain C++ for every machine, SSE2 (the x86-64 baseline), AVX2 and AVX-512BW
+// (these two chosen at run time where the processor has them). The filters decide their
 // common lines from the masks; every path gives the same masks for the same bytes.
 // What the filters' fast paths must keep is written in each fast room:
 // fieldprobe/whole_lines.h for the checker, yieldsift/whole_lines.h for the
@@ -73,6 +73,10 @@ struct byte_mask_ops {
 // AVX2 and AVX-512 exist only on x86-64, AVX2 and AVX-512 only where the
 // processor has them; AVX-512 is the byte and word instructions, AVX-512BW).
 const byte_mask_ops *byte_mask_ops_of(byte_mask_path path);
+
+// The name of path's functions ("portable", "sse2", ...) when this build has
+// the path, whether or not this processor has it; null otherwise.
+const char *byte_mask_path_name(byte_mask_path path);
 
 // The fastest path this processor has.
 const byte_mask_ops *byte_mask_best();

@@ -104,7 +104,7 @@ int drawseq_run(int argc, char **argv) {
   MAIN_CHECK(fmt=='b' || fmt=='t');
 
   // Turned away here, before anything is opened: no backend draws such a letter.
-  const trace_letter *dist = find_trace_letter(distribution_word[0]);
+  const trace_letter *dist = trace_find_letter(distribution_word[0]);
   if (!dist) {
     fprintf(stderr, "unknown distribution letter '%.1s'\n", distribution_word);
     usage(stderr, 1);
@@ -142,24 +142,22 @@ int drawseq_run(int argc, char **argv) {
   unsigned long seed_word;
   if (!parse_ulong_in_range(operands[next], &seed_word, "seed"))
     end_process(1);
-  uint64_t seed = combine_seed(seed_word, mixin);
+  uint64_t seed = backend_combine_seed(seed_word, mixin);
   MAIN_CHECK(seed > 0);
 
-  for (const parameter_test &test : dist->tests)
-    if (test.condition && !test.holds(a, b))
-      check_stop(test.condition, "main");
+  trace_test_parameters(dist, a, b);
   // Past these the backend cannot draw the law: refused before anything is
   // drawn, and before korvel-drawseq's seed question.
-  if (parameters_refused(program_invocation_short_name, backend_limits(), dist->letter, a, b))
+  if (limit_parameters_refused(program_invocation_short_name, backend_limits(), dist->letter, a, b))
     end_process(1);
 
   trace_writer writer;
-  if (dist->kind == value_whole)
+  if (dist->kind == trace_whole)
     writer = fmt == 't' ? write_text_int : write_binary_int;
   else
     writer = fmt == 't' ? write_text_double : write_binary_double;
 
-  generate_trace(fp, writer, count, dist->letter, a, b, seed);
+  generate_trace(fp, writer, count, dist, a, b, seed);
 
   // A trace cut short (a full disk, a closed pipe with SIGPIPE ignored) must not
   // end with status 0: the stream's error state, then the final close or flush.

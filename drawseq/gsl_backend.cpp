@@ -31,56 +31,57 @@ struct gsl_run {
 
 static gsl_run run = {};
 
-static void uniform_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_uniform>(trace_value *slot) {
   slot->real = gsl_rng_uniform_pos(run.rng) * run.width + run.first;
 }
 
-static void exponential_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_exponential>(trace_value *slot) {
   slot->real = gsl_ran_exponential(run.rng, run.first);
 }
 
-static void poisson_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_poisson>(trace_value *slot) {
   slot->real = gsl_ran_poisson(run.rng, run.first);
 }
 
-static void erlang_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_erlang>(trace_value *slot) {
   slot->real = gsl_ran_gamma(run.rng, run.first, run.second);
 }
 
-static void equilikely_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_equilikely>(trace_value *slot) {
   slot->whole = saturate_int32(floor(gsl_rng_uniform_pos(run.rng) * run.span) + run.lo);
 }
 
-static void geometric_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_geometric>(trace_value *slot) {
   slot->whole = saturate_int32(floor(log(1 - gsl_rng_uniform_pos(run.rng)) / run.log_p));
 }
 
-static void binomial_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_binomial>(trace_value *slot) {
   slot->whole = (int32_t)gsl_ran_binomial(run.rng, run.second, run.trials);
 }
 
-// The value loops in the order of trace_letters.
-static const trace_letter_loop loops[] = {
-    trace_loop<uniform_value>,    trace_loop<exponential_value>, trace_loop<poisson_value>,
-    trace_loop<erlang_value>,     trace_loop<equilikely_value>,  trace_loop<geometric_value>,
-    trace_loop<binomial_value>,
-};
-static_assert(sizeof loops / sizeof loops[0] == sizeof trace_letters / sizeof trace_letters[0]);
+// The value loop of each law, at the law's index.
+static constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());
 
 const limit_table *backend_limits(void) {
-  return &gsl_limits;
+  return &limit_table_gsl;
 }
 
-uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
+uint64_t backend_combine_seed(uint64_t operand, uint64_t mixin) {
   // Modulo 2^64, as gsl_rng_set() takes it; taus2 keeps only its low 32 bits.
   return operand + mixin;
 }
 
-void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
-                    double second, uint64_t seed) {
+void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_letter *letter,
+                    double first, double second, uint64_t seed) {
   CHECK(seed != 0);
-  const trace_letter *entry = find_trace_letter(letter);
-  CHECK(entry);
+  CHECK(letter);
 
   run.rng = gsl_rng_alloc(gsl_rng_taus2);
   CHECK(run.rng);
@@ -92,10 +93,10 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
   run.lo = saturate_int32(first);
   const int32_t hi = saturate_int32(second);
   run.span = (double)((int64_t)hi - run.lo + 1);
-  run.log_p = letter == 'G' ? log(first) : 0.0;
-  run.trials = letter == 'B' ? saturate_uint32(first) : 0;
+  run.log_p = letter->law == trace_geometric ? log(first) : 0.0;
+  run.trials = letter->law == trace_binomial ? saturate_uint32(first) : 0;
 
-  loops[entry - trace_letters](out, writer, count);
+  loops[letter->law](out, writer, count);
 
   gsl_rng_free(run.rng);
   run.rng = nullptr;

@@ -12,17 +12,18 @@
 #include "letter_limits.h"
 
 static const double largest_gap = -log1p(-4294967295.0 / 4294967296.0);
-static const double largest_mean = largest_finite_factor(largest_gap);
-static const double largest_sum_mean = largest_finite_factor(largest_gap * (1 + 0x1p-12));
+static const double largest_mean = limit_largest_finite_factor(largest_gap);
+static const double largest_sum_mean = limit_largest_finite_factor(largest_gap * (1 + 0x1p-12));
 
 static const char largest_values[] = "its largest values would not be finite";
 
-static const parameter_limit rows[] = {
-    {'e', "exponential mean", first_parameter, -largest_mean, largest_mean, largest_values},
-    {'p', "poisson mean", first_parameter, -INFINITY, 4293918720.0,
+static const limit_row rows[] = {
+    {'e', "exponential mean", limit_first_parameter, -largest_mean, largest_mean, largest_values},
+    {'p', "poisson mean", limit_first_parameter, -INFINITY, 4293918720.0,
      "its counts would not fit 32 bits"},
-    {'r', "erlang mean", second_parameter, -largest_mean, largest_mean, largest_values},
-    {'r', "erlang n*mean", product_of_parameters, -largest_sum_mean, largest_sum_mean, largest_values},
+    {'r', "erlang mean", limit_second_parameter, -largest_mean, largest_mean, largest_values},
+    {'r', "erlang n*mean", limit_product_of_parameters, -largest_sum_mean, largest_sum_mean,
+     largest_values},
 };
 
-const limit_table gsl_limits = {rows, sizeof rows / sizeof rows[0]};
+const limit_table limit_table_gsl = {rows, sizeof rows / sizeof rows[0]};

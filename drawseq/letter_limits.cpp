@@ -15,15 +15,15 @@
 
 static const double geometric_p_limit = 0x1.ffffff4e8de82p-1;
 
-double first_parameter(double a, [[maybe_unused]] double b) {
+double limit_first_parameter(double a, [[maybe_unused]] double b) {
   return a;
 }
 
-double second_parameter([[maybe_unused]] double a, double b) {
+double limit_second_parameter([[maybe_unused]] double a, double b) {
   return b;
 }
 
-double product_of_parameters(double a, double b) {
+double limit_product_of_parameters(double a, double b) {
   return a * b;
 }
 
@@ -33,21 +33,21 @@ static double uniform_width(double a, double b) {
 
 static const char int_values[] = "its values would not fit 32 bits";
 
-static const parameter_limit shared_rows[] = {
-    {'u', "uniform a", first_parameter, -INFINITY, INFINITY, ""},
-    {'u', "uniform b", second_parameter, -INFINITY, INFINITY, ""},
+static const limit_row shared_rows[] = {
+    {'u', "uniform a", limit_first_parameter, -INFINITY, INFINITY, ""},
+    {'u', "uniform b", limit_second_parameter, -INFINITY, INFINITY, ""},
     {'u', "uniform width b-a", uniform_width, -INFINITY, INFINITY, ""},
-    {'Q', "equilikely a", first_parameter, -2147483648.0, 2147483647.0, int_values},
-    {'Q', "equilikely b", second_parameter, -2147483648.0, 2147483647.0, int_values},
-    {'G', "geometric p", first_parameter, -INFINITY, geometric_p_limit,
+    {'Q', "equilikely a", limit_first_parameter, -2147483648.0, 2147483647.0, int_values},
+    {'Q', "equilikely b", limit_second_parameter, -2147483648.0, 2147483647.0, int_values},
+    {'G', "geometric p", limit_first_parameter, -INFINITY, geometric_p_limit,
      "a value above 2147483647 would have a chance of 2^-64 or more"},
-    {'B', "binomial n", first_parameter, -INFINITY, 2147483647.0,
+    {'B', "binomial n", limit_first_parameter, -INFINITY, 2147483647.0,
      "its counts would not fit 32 bits"},
 };
 
-const limit_table shared_limits = {shared_rows, sizeof shared_rows / sizeof shared_rows[0]};
+const limit_table limit_table_shared = {shared_rows, sizeof shared_rows / sizeof shared_rows[0]};
 
-double largest_finite_factor(double x) {
+double limit_largest_finite_factor(double x) {
   double m = DBL_MAX / x;
   while (!isfinite(m * x))
     m = nextafter(m, 0.0);
@@ -61,7 +61,7 @@ double largest_finite_factor(double x) {
 static int refused_by(const char *program, const limit_table *table, char letter, double a,
                       double b) {
   for (size_t i = 0; i < table->count; i++) {
-    const parameter_limit &row = table->rows[i];
+    const limit_row &row = table->rows[i];
     if (row.letter != letter)
       continue;
     const double x = row.measure(a, b);
@@ -81,8 +81,8 @@ static int refused_by(const char *program, const limit_table *table, char letter
   return 0;
 }
 
-int parameters_refused(const char *program, const limit_table *backend, char letter, double a,
-                       double b) {
-  return refused_by(program, &shared_limits, letter, a, b) ||
+int limit_parameters_refused(const char *program, const limit_table *backend, char letter,
+                             double a, double b) {
+  return refused_by(program, &limit_table_shared, letter, a, b) ||
          refused_by(program, backend, letter, a, b);
 }

@@ -1,11 +1,11 @@
-// letter_limits.h - the bounds past which a backend cannot draw a letter's law, each a
-// row of a table, and the one refusal they share. Parameters beyond them are
-// refused before anything is drawn, once the letter's tests have passed, with
-// one line on standard error:
+// letter_limits.h - the bounds past which a backend cannot draw a letter's
+// law, each a row of a table, and the one refusal they share. Parameters
+// beyond them are refused before anything is drawn, once the letter's tests
+// have passed, with one line on standard error:
 //   PROGRAM: NAME VALUE is above HIGHEST: REASON     (or "is below LOWEST")
 //   PROGRAM: NAME VALUE is not finite: nothing can be drawn from it
 // VALUE and the bound printed with "%.17g", so that both read back exactly.
-// Rows for u, Q, G and B are the same in both programs (shared_limits); each
+// Rows for u, Q, G and B are the same in both programs (limit_table_shared); each
 // backend adds its own for e, p and r, whose bounds come from its generator.
 // No state beyond the tables, which are constant after start-up.
 #ifndef DRAWSEQ_LETTER_LIMITS_H
@@ -16,7 +16,7 @@
 // One bound on a measure of a letter's parameters a and b (0.0 for a letter
 // that takes one). A measure passes when it lies from lowest to highest and is
 // finite; lowest and highest may be infinite where only finiteness is asked.
-struct parameter_limit {
+struct limit_row {
   char letter;
   const char *name;  // the distribution and the measure: "poisson mean"
   double (*measure)(double a, double b);
@@ -26,29 +26,29 @@ struct parameter_limit {
 
 // A backend's own rows.
 struct limit_table {
-  const parameter_limit *rows;
+  const limit_row *rows;
   size_t count;
 };
 
 // The rows both programs share, and those of each backend (gsl_limits.cpp,
 // stream_limits.cpp).
-extern const limit_table shared_limits;
-extern const limit_table gsl_limits;
-extern const limit_table stream_limits;
+extern const limit_table limit_table_shared;
+extern const limit_table limit_table_gsl;
+extern const limit_table limit_table_stream;
 
 // The measures most rows take: a, b, and a * b.
-double first_parameter(double a, double b);
-double second_parameter(double a, double b);
-double product_of_parameters(double a, double b);
+double limit_first_parameter(double a, double b);
+double limit_second_parameter(double a, double b);
+double limit_product_of_parameters(double a, double b);
 
 // Returns the largest double m for which m * x is finite (x > 0, finite): the
 // largest mean whose values, the mean times gaps up to x, stay finite.
-double largest_finite_factor(double x);
+double limit_largest_finite_factor(double x);
 
 // Tests a and b of letter against the shared rows, then the backend's own, in
 // their order. Returns 0 when all pass; otherwise writes the first failing
 // row's refusal, with program as its first word, on standard error and returns 1.
-int parameters_refused(const char *program, const limit_table *backend, char letter, double a,
-                       double b);
+int limit_parameters_refused(const char *program, const limit_table *backend, char letter,
+                             double a, double b);
 
 #endif  // DRAWSEQ_LETTER_LIMITS_H

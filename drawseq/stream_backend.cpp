@@ -20,7 +20,7 @@
 // for an operand of 2^63 or more (such as -1), as without -x; a smaller operand
 // that the mix-in carries that high loses the top bit of its sum instead, so that
 // a trace with -x can be repeated.
-uint64_t combine_seed(uint64_t operand, uint64_t mixin) {
+uint64_t backend_combine_seed(uint64_t operand, uint64_t mixin) {
   const uint64_t top_bit = (uint64_t)1 << 63;
   if (operand & top_bit)
     return operand;
@@ -35,50 +35,51 @@ struct stream_run {
 
 static stream_run run = {};
 
-static void uniform_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_uniform>(trace_value *slot) {
   slot->real = draw_uniform(run.first, run.second);
 }
 
-static void exponential_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_exponential>(trace_value *slot) {
   slot->real = draw_exponential(run.first);
 }
 
-static void poisson_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_poisson>(trace_value *slot) {
   slot->real = (double)draw_poisson(run.first);
 }
 
-static void erlang_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_erlang>(trace_value *slot) {
   slot->real = draw_erlang(run.whole_first, run.second);
 }
 
-static void equilikely_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_equilikely>(trace_value *slot) {
   slot->whole = (int32_t)draw_equilikely(run.whole_first, run.whole_second);
 }
 
-static void geometric_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_geometric>(trace_value *slot) {
   slot->whole = (int32_t)draw_geometric(run.first);
 }
 
-static void binomial_value(trace_value *slot) {
+template <>
+void trace_law_value<trace_binomial>(trace_value *slot) {
   slot->whole = (int32_t)draw_binomial(run.whole_first, run.second);
 }
 
-// The value loops in the order of trace_letters.
-static const trace_letter_loop loops[] = {
-    trace_loop<uniform_value>,    trace_loop<exponential_value>, trace_loop<poisson_value>,
-    trace_loop<erlang_value>,     trace_loop<equilikely_value>,  trace_loop<geometric_value>,
-    trace_loop<binomial_value>,
-};
-static_assert(sizeof loops / sizeof loops[0] == sizeof trace_letters / sizeof trace_letters[0]);
+// The value loop of each law, at the law's index.
+static constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());
 
 const limit_table *backend_limits(void) {
-  return &stream_limits;
+  return &limit_table_stream;
 }
 
-void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
-                    double second, uint64_t seed) {
-  const trace_letter *entry = find_trace_letter(letter);
-  CHECK(entry);
+void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_letter *letter,
+                    double first, double second, uint64_t seed) {
+  CHECK(letter);
   rngs_seed_streams((int64_t)seed);
 
   run.first = first;
@@ -86,5 +87,5 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter,
   run.whole_first = saturate_int64(first);
   run.whole_second = saturate_int64(second);
 
-  loops[entry - trace_letters](out, writer, count);
+  loops[letter->law](out, writer, count);
 }

@@ -24,20 +24,21 @@
 #include "letter_limits.h"
 
 static const double largest_gap = -log(1.0 - 2147483646 / 2147483647.0);
-static const double largest_mean = largest_finite_factor(largest_gap);
-static const double largest_sum_mean = largest_finite_factor(largest_gap * (1 + 0x1p-12));
+static const double largest_mean = limit_largest_finite_factor(largest_gap);
+static const double largest_sum_mean = limit_largest_finite_factor(largest_gap * (1 + 0x1p-12));
 static const double largest_sum_count = 1099511627776.0;  // 2^40
 
 static const char largest_values[] = "its largest values would not be finite";
 
-static const parameter_limit rows[] = {
-    {'e', "exponential mean", first_parameter, -largest_mean, largest_mean, largest_values},
-    {'p', "poisson mean", first_parameter, -INFINITY, largest_sum_count,
+static const limit_row rows[] = {
+    {'e', "exponential mean", limit_first_parameter, -largest_mean, largest_mean, largest_values},
+    {'p', "poisson mean", limit_first_parameter, -INFINITY, largest_sum_count,
      "the rounding of its running sum would move its counts off the law"},
-    {'r', "erlang n", first_parameter, -INFINITY, largest_sum_count,
+    {'r', "erlang n", limit_first_parameter, -INFINITY, largest_sum_count,
      "the rounding of its running sum would move its values off the law"},
-    {'r', "erlang mean", second_parameter, -largest_mean, largest_mean, largest_values},
-    {'r', "erlang n*mean", product_of_parameters, -largest_sum_mean, largest_sum_mean, largest_values},
+    {'r', "erlang mean", limit_second_parameter, -largest_mean, largest_mean, largest_values},
+    {'r', "erlang n*mean", limit_product_of_parameters, -largest_sum_mean, largest_sum_mean,
+     largest_values},
 };
 
-const limit_table stream_limits = {rows, sizeof rows / sizeof rows[0]};
+const limit_table limit_table_stream = {rows, sizeof rows / sizeof rows[0]};

@@ -10,6 +10,7 @@
 
 #include <charconv>
 
+#include "check.h"
 #include "fixed_format.h"
 
 // A parameter test whose condition is the text of its own code, as a CHECK's is.
@@ -18,26 +19,47 @@
   { #cond, []([[maybe_unused]] double a, [[maybe_unused]] double b) -> bool { return cond; } }
 
 // The labels are the parse messages' words, typos included. e and p take any
-// mean, G any p above 0.
-const trace_letter trace_letters[7] = {
-    {'u', "lhs non-inclusive endpoint", "rhs non-inclusive endpoint", value_real,
+// mean, G any p above 0. Defined constexpr so that the letters' laws are checked
+// below at compile time.
+constexpr trace_letter trace_letters[trace_law_count] = {
+    {'u', trace_uniform, "lhs non-inclusive endpoint", "rhs non-inclusive endpoint", trace_real,
      {PARAMETER_TEST(b>a)}},
-    {'e', "mean", nullptr, value_real, {}},
-    {'p', "mean", nullptr, value_real, {}},
-    {'r', "n summed iid Exponentials", "mean of the iid Exponentials", value_real,
+    {'e', trace_exponential, "mean", nullptr, trace_real, {}},
+    {'p', trace_poisson, "mean", nullptr, trace_real, {}},
+    {'r', trace_erlang, "n summed iid Exponentials", "mean of the iid Exponentials", trace_real,
      {PARAMETER_TEST(a>0 && fmod(a,1)==0)}},
-    {'Q', "lhs inclusive endpoint", "rhs inclusive endpoint", value_whole,
+    {'Q', trace_equilikely, "lhs inclusive endpoint", "rhs inclusive endpoint", trace_whole,
      {PARAMETER_TEST(a==floor(a) && b==floor(b) && b>a)}},
-    {'G', "probaility of heads", nullptr, value_whole, {PARAMETER_TEST(a>0)}},
-    {'B', "n coin flips (Bernouli)", "p bias towards success", value_whole,
+    {'G', trace_geometric, "probaility of heads", nullptr, trace_whole, {PARAMETER_TEST(a>0)}},
+    {'B', trace_binomial, "n coin flips (Bernouli)", "p bias towards success", trace_whole,
      {PARAMETER_TEST(a>0), PARAMETER_TEST(0<b && b<1)}},
 };
 
-const trace_letter *find_trace_letter(char letter) {
+// Returns whether every law is drawn by exactly one letter of trace_letters
+// (a row left empty draws law 0 a second time).
+static constexpr bool one_letter_per_law() {
+  for (int law = 0; law < trace_law_count; law++) {
+    int letters = 0;
+    for (const trace_letter &entry : trace_letters)
+      letters += entry.law == law;
+    if (letters != 1)
+      return false;
+  }
+  return true;
+}
+static_assert(one_letter_per_law());
+
+const trace_letter *trace_find_letter(char letter) {
   for (const trace_letter &entry : trace_letters)
     if (entry.letter == letter)
       return &entry;
   return nullptr;
+}
+
+void trace_test_parameters(const trace_letter *letter, double a, double b) {
+  for (const trace_parameter_test &test : letter->tests)
+    if (test.condition && !test.holds(a, b))
+      check_stop(test.condition, "main");
 }
 
 // Returns where n bytes can be stored straight into the buffer of out, or null

@@ -1,44 +1,65 @@
 // trace.h - what the trace generator front end and its backends share: the
 // letter table, the value writers with the four trace layouts, the value loop
-// that both backends run, and the backend entries combine_seed() and
+// that both backends run, and the backend entries backend_combine_seed() and
 // generate_trace() that each backend defines.
 // Layouts: text writes "%.14lf\n" for doubles and "%d\n" for ints; binary writes
 // the 8-byte double or the 4-byte int in host byte order. No header, no trailer.
 #ifndef DRAWSEQ_TRACE_H
 #define DRAWSEQ_TRACE_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
+#include <array>
+#include <utility>
+
 // The kind of value a letter yields, and so the writers it takes.
-enum value_kind {
-  value_real,   // a double: write_text_double(), write_binary_double()
-  value_whole,  // a 32-bit int: write_text_int(), write_binary_int()
+enum trace_kind {
+  trace_real,   // a double: write_text_double(), write_binary_double()
+  trace_whole,  // a 32-bit int: write_text_int(), write_binary_int()
 };
 
 // One test of a letter's parameters a (the first) and b (the second, 0.0 for a
 // letter that takes one): the condition that must hold, spelled as its check
 // stop shows it, and the test itself.
-struct parameter_test {
+struct trace_parameter_test {
   const char *condition;  // null in an unused slot
   bool (*holds)(double a, double b);
+};
+
+// The law a letter draws. Each backend finds its value loop for a letter by
+// the letter's law (trace_law_loops()), so no table follows another's order.
+enum trace_law {
+  trace_uniform,      // u
+  trace_exponential,  // e
+  trace_poisson,      // p
+  trace_erlang,       // r
+  trace_equilikely,   // Q
+  trace_geometric,    // G
+  trace_binomial,     // B
+  trace_law_count,    // the number of laws, not a law
 };
 
 // One distribution letter of the command line.
 struct trace_letter {
   char letter;
+  trace_law law;
   const char *first_label;   // the first parameter's name in parse messages
   const char *second_label;  // the second's, null when the letter takes one parameter
-  value_kind kind;
-  parameter_test tests[2];  // made in this order once both parameters are read
+  trace_kind kind;
+  trace_parameter_test tests[2];  // made in this order once both parameters are read
 };
 
-// The seven letters: u e p r Q G B. A backend's table of value loops follows
-// this order.
-extern const trace_letter trace_letters[7];
+// The seven letters: u e p r Q G B, one for each law.
+extern const trace_letter trace_letters[trace_law_count];
 
 // Returns the entry for letter, or null when the letter names no distribution.
-const trace_letter *find_trace_letter(char letter);
+const trace_letter *trace_find_letter(char letter);
+
+// Makes letter's parameter tests on a and b in their order; the first that
+// fails is a check stop in main's name, its condition the message.
+void trace_test_parameters(const trace_letter *letter, double a, double b);
 
 // Writes one record for the value that value points at, of the kind its writer
 // names. The result of the write is dropped: the stream's error state keeps it.
@@ -51,8 +72,8 @@ void write_binary_int(FILE *out, const void *value);
 
 // The backend's value slot: eight bytes, read by the writer as the letter's kind.
 union trace_value {
-  double real;    // value_real
-  int32_t whole;  // value_whole
+  double real;    // trace_real
+  int32_t whole;  // trace_whole
 };
 
 // Makes one value of the current run's letter in *slot.
@@ -76,11 +97,28 @@ void trace_loop(FILE *out, trace_writer writer, uint64_t count) {
 // A letter's instance of trace_loop.
 typedef void (*trace_letter_loop)(FILE *out, trace_writer writer, uint64_t count);
 
+// One value of law's distribution in *slot, from the backend's current run.
+// Each backend defines it for every law, as an explicit specialization in its
+// .cpp ahead of trace_law_loops(); a law left out fails the link, a law given
+// twice the compile.
+template <trace_law law>
+void trace_law_value(trace_value *slot);
+
+// The value loops of a backend, law i's at index i, each made from that law's
+// trace_law_value and no other: no table pairs a law with a draw by position.
+// Call it only where the backend's specializations are declared, as
+// trace_law_loops(std::make_index_sequence<trace_law_count>()).
+template <size_t... law>
+constexpr std::array<trace_letter_loop, sizeof...(law)> trace_law_loops(
+    std::index_sequence<law...>) {
+  return {trace_loop<trace_law_value<(trace_law)law>>...};
+}
+
 // Returns the seed that the seed operand and the mix-in value (0 without -x)
 // make for this backend; the front end refuses a result of 0. Each backend
 // defines it: the GSL backend adds modulo 2^64, the stream backend keeps an
 // operand of 2^63 or more (its clock) and adds modulo 2^63 below that.
-uint64_t combine_seed(uint64_t operand, uint64_t mixin);
+uint64_t backend_combine_seed(uint64_t operand, uint64_t mixin);
 
 // Returns the backend's own limits (letter_limits.h), which the front end tests
 // after the shared ones. Each backend defines it.
@@ -88,11 +126,11 @@ struct limit_table;
 const limit_table *backend_limits(void);
 
 // Draws count values (0: 2^64 of them, output without end) of the distribution
-// named by letter with parameters first and second (0.0 for e, p and G), seeded
-// from seed (never 0), and writes each with writer, which must take the
-// letter's kind. Never flushes or closes out. Requires a letter of
-// trace_letters whose parameter tests and limits have passed.
-void generate_trace(FILE *out, trace_writer writer, uint64_t count, char letter, double first,
-                    double second, uint64_t seed);
+// of letter, an entry of trace_letters, with parameters first and second (0.0
+// for e, p and G), seeded from seed (never 0), and writes each with writer,
+// which must take the letter's kind. Never flushes or closes out. Requires that
+// the letter's parameter tests and limits have passed.
+void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_letter *letter,
+                    double first, double second, uint64_t seed);
 
 #endif  // DRAWSEQ_TRACE_H

@@ -51,7 +51,8 @@ void input_name_line_count(const unsigned long *line) {
 // does not fit, no context (the line is a gigabyte long), status 1.
 [[noreturn]] static void line_too_long(void) {
   flush_accepted_lines();
-  fprintf(stderr, "\nfieldprobe error:%lu:%llu: line longer than %llu bytes, the most a line can hold\n",
+  fprintf(stderr,
+          "\nfieldprobe error:%lu:%llu: line longer than %llu bytes, the most a line can hold\n",
           line_count ? *line_count : 0, (unsigned long long)line_record_limit + 1,
           (unsigned long long)line_record_limit);
   end_process(1);

@@ -1,6 +1,6 @@
 // vector.cpp - growable vector of fixed-size elements.
-// Invariant: back = front + element_size * (count - 1) when count > 0, and the
-// slots before front plus count never exceed the slot count.
+// Invariant: front = storage and back = front + element_size * (count - 1) when
+// count > 0, and count never exceeds the slot count.
 #include "vector.h"
 
 #include <errno.h>
@@ -21,34 +21,12 @@ static uint64_t slot_count(const vector *v) {
   return (uint64_t)1 << v->capacity_log2;
 }
 
-static uint64_t slots_before_front(const vector *v) {
-  return (uint64_t)(v->front - v->storage) / v->element_size;
-}
-
 static void set_back(vector *v) {
   v->back = v->front + v->element_size * (v->count - 1);
 }
 
-// Moves the elements down to the start of the storage.
-static void vector_compact(vector *v) {
-  if (v->count == 0) {
-    vector_reset(v);
-    return;
-  }
-  if (v->front != v->storage) {
-    memmove(v->storage, v->front, v->element_size * v->count);
-    v->front = v->storage;
-  }
-  set_back(v);
-}
-
-// Makes room for one more element behind back: by compacting when slots are
-// free before front, otherwise by doubling the storage.
+// Doubles the storage of a full v, so that one more element fits behind back.
 static void vector_grow(vector *v) {
-  if (v->count < slot_count(v)) {
-    vector_compact(v);
-    return;
-  }
   uint64_t bytes;
   if (v->capacity_log2 >= max_capacity_log2 ||
       __builtin_mul_overflow(v->element_size, slot_count(v) * 2, &bytes)) {
@@ -98,7 +76,7 @@ void vector_push_back(vector *v, const void *element) {
     v->front = v->storage;
     v->back = v->storage;
   } else {
-    if (slots_before_front(v) + v->count == slot_count(v))
+    if (v->count == slot_count(v))
       vector_grow(v);
     v->back += v->element_size;
   }
@@ -118,27 +96,21 @@ void vector_append(vector *v, const void *elements, uint64_t n) {
     errno = ENOMEM;
     allocation_failed("vector realloc:");
   }
-  if (slots_before_front(v) + total > slot_count(v)) {
-    if (total <= slot_count(v)) {
-      vector_compact(v);
-    } else {
-      uint64_t log2 = v->capacity_log2;
-      while (((uint64_t)1 << log2) < total)
-        log2++;
-      uint64_t bytes;
-      if (__builtin_mul_overflow(v->element_size, (uint64_t)1 << log2, &bytes)) {
-        errno = ENOMEM;
-        allocation_failed("vector realloc:");
-      }
-      unsigned char *grown = (unsigned char *)realloc(v->storage, bytes);
-      if (!grown)
-        allocation_failed("vector realloc:");
-      if (v->front != v->storage)
-        memmove(grown, grown + (v->front - v->storage), v->element_size * v->count);
-      v->capacity_log2 = log2;
-      v->storage = grown;
-      v->front = grown;
+  if (total > slot_count(v)) {
+    uint64_t log2 = v->capacity_log2;
+    while (((uint64_t)1 << log2) < total)
+      log2++;
+    uint64_t bytes;
+    if (__builtin_mul_overflow(v->element_size, (uint64_t)1 << log2, &bytes)) {
+      errno = ENOMEM;
+      allocation_failed("vector realloc:");
     }
+    unsigned char *grown = (unsigned char *)realloc(v->storage, bytes);
+    if (!grown)
+      allocation_failed("vector realloc:");
+    v->capacity_log2 = log2;
+    v->storage = grown;
+    v->front = grown;
   }
   memcpy(v->front + v->element_size * v->count, elements, v->element_size * n);
   v->count = total;

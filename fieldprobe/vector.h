@@ -2,9 +2,9 @@
 // The storage block holds 2^capacity_log2 slots and doubles when full; emptying
 // a vector keeps its storage, so a vector that is refilled again and again
 // allocates only when it grows past every size it has had. The elements lie
-// contiguously from front to back; front may lie whole slots after storage
-// (room left by elements taken from the front), and growing first moves the
-// elements down into that room before it reallocates.
+// contiguously from front to back, front at the start of the storage: no
+// operation takes elements from the front, so there is no room before it to
+// reclaim.
 // An allocation failure writes a perror message ("vector malloc:" or
 // "vector realloc:") on standard error and aborts the process.
 #ifndef FIELDPROBE_VECTOR_H

@@ -15,12 +15,13 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "check.h"
+#include "ending.h"
 #include "letter_limits.h"
 #include "parsing.h"
 #include "trace.h"
 
 int main(int argc, char **argv) {
+  guard_standard_descriptors();
   // The messages are plot-trace's, whose operands these are.
   program_invocation_short_name = (char *)"plot-trace";
   bool korvel = false;
@@ -32,7 +33,7 @@ int main(int argc, char **argv) {
   }
   const int operands = argc - optind;
   const trace_letter *dist =
-      operands >= 2 && strlen(argv[optind]) == 1 ? find_trace_letter(argv[optind][0]) : nullptr;
+      operands >= 2 && strlen(argv[optind]) == 1 ? trace_find_letter(argv[optind][0]) : nullptr;
   if (!dist || operands != (dist->second_label ? 3 : 2)) {
     fputs("usage: trace_operands [-z] LETTER A [B]\n", stderr);
     return 1;
@@ -42,11 +43,10 @@ int main(int argc, char **argv) {
     return 1;
   if (dist->second_label && !parse_double(argv[optind + 2], &b, dist->second_label))
     return 1;
-  for (const parameter_test &test : dist->tests)
-    if (test.condition && !test.holds(a, b))
-      check_stop(test.condition, "main");
-  if (parameters_refused("plot-trace", korvel ? &stream_limits : &gsl_limits, dist->letter, a, b))
+  trace_test_parameters(dist, a, b);
+  const limit_table *limits = korvel ? &limit_table_stream : &limit_table_gsl;
+  if (limit_parameters_refused("plot-trace", limits, dist->letter, a, b))
     return 1;
   printf("%.16e %.16e\n", a, b);
-  return fflush(stdout) != 0;
+  return flush_output(stdout);
 }

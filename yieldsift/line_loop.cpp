@@ -6,21 +6,23 @@
 // characters and its newline. NUL bytes never lose or split lines: the words of a
 // line end at its first NUL (a line that starts with one has none), and reading
 // goes on with the next line. Line numbers count every line read, from 1.
-// The common lines are taken whole out of the data read by line_scan_lines(); the
-// first line it leaves, and every line when the path is the exact one, comes
-// through line_reader_next() and the loop below, the rule for every line.
+// With the masks of a path, the whole lines of the data read are taken by
+// whole_lines_take() (the rule of that fast room is in whole_lines.h); the first
+// line it leaves, and every line on the exact path, comes through
+// line_reader_next() and the loop below, the rule for every line.
 #include "line_loop.h"
 
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "byte_masks.h"
 #include "check.h"
 #include "ending.h"
 #include "line_reader.h"
-#include "line_scan.h"
 #include "output_words.h"
+#include "whole_lines.h"
 
 // Returns the text after the keyword when line's first word (up to a blank, a tab
 // or its NUL) is OUTPUT, with the blank or tab that ended it replaced by a NUL;
@@ -45,29 +47,6 @@ static char *output_line_rest(char *line) {
   return end + 1;
 }
 
-// The masks' path of path, or null for the exact path and a path this build or
-// processor lacks.
-static const byte_mask_ops *path_ops(line_loop_path path) {
-  switch (path) {
-  case line_path_best:
-    return byte_mask_best();
-  case line_path_portable:
-    return byte_mask_ops_of(byte_mask_portable);
-  case line_path_sse2:
-    return byte_mask_ops_of(byte_mask_sse2);
-  case line_path_avx2:
-    return byte_mask_ops_of(byte_mask_avx2);
-  case line_path_avx512:
-    return byte_mask_ops_of(byte_mask_avx512);
-  default:
-    return nullptr;
-  }
-}
-
-bool line_loop_has_path(line_loop_path path) {
-  return path == line_path_exact || path_ops(path) != nullptr;
-}
-
 int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
   size_t size = settings->max_line_size;
   CHECK(size >= 2 && size <= INT_MAX);
@@ -81,23 +60,35 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
   int status = 0;
   bool write_failed = false;
   int write_errno = 0;
-  line_scan_run scan = {path_ops(settings->path), size - 1, settings->separator,
-                        settings->terminator, out, 0, false};
+  // The exact path takes every line when the room for the fast path's values
+  // cannot be had: the same bytes, only slower.
+  char *written = settings->masks
+                      ? (char *)malloc(whole_lines_room(reader.capacity))
+                      : nullptr;
+  whole_lines_run fast = {settings->masks, size - 1, settings->separator,
+                          settings->terminator, out, written, 0};
   char *line;
   size_t stored;
   for (;;) {
-    if (scan.ops) {
+    while (written) {
       size_t available;
       char *data = line_reader_buffered(&reader, &available);
-      scan.line_number = line_number;
-      line_reader_consume(&reader, line_scan_lines(&scan, data, available));
-      line_number = scan.line_number;
-      if (scan.write_failed) {
+      fast.line_number = line_number;
+      whole_lines_stop stop;
+      line_reader_consume(&reader, whole_lines_take(&fast, data, available, &stop));
+      line_number = fast.line_number;
+      if (stop == whole_lines_lost_output) {
         write_failed = true;
         write_errno = errno;
         break;
       }
+      // A line that the data cuts short is taken whole once more of it is read;
+      // at the end of input, or after a failed read, the exact path has it.
+      if (stop == whole_lines_exact || !line_reader_more(&reader))
+        break;
     }
+    if (write_failed)
+      break;
     if (!(line = line_reader_next(&reader, &stored)))
       break;
     line_number++;
@@ -126,6 +117,7 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
     }
   }
 
+  free(written);
   line_reader_close(&reader);
 
   // Flushed before any message, so that where the streams meet the values come

@@ -1,22 +1,15 @@
 // line_loop.h - the extractor's line loop: reads lines, finds the OUTPUT lines and
 // hands their words to extract_output_values(). Kept apart from main() so that the
-// loop can run in process on any pair of streams.
+// loop can run in process on any pair of streams. With the masks of a path, the
+// whole lines of the data read are taken by whole_lines.h, under the rule written
+// there; the exact path takes the others.
 #ifndef YIELDSIFT_LINE_LOOP_H
 #define YIELDSIFT_LINE_LOOP_H
 
 #include <stddef.h>
 #include <stdio.h>
 
-// Which code takes the common lines; every choice gives the same bytes and status.
-// The program runs with the default; the tests and the fuzz target try each.
-enum line_loop_path {
-  line_path_best,      // the byte masks of the fastest path the processor has
-  line_path_exact,     // none: every line through the byte-by-byte reader
-  line_path_portable,  // the masks of byte_mask_portable, lines found with memchr()
-  line_path_sse2,      // the masks of byte_mask_sse2
-  line_path_avx2,      // the masks of byte_mask_avx2
-  line_path_avx512,    // the masks of byte_mask_avx512
-};
+#include "byte_masks.h"
 
 // What the command line decides for one run.
 struct line_loop_settings {
@@ -24,11 +17,8 @@ struct line_loop_settings {
   char separator;        // between the values of one OUTPUT line
   char terminator;       // after the values of one OUTPUT line
   size_t read_block_size;  // bytes asked of the input at a time; 0 for the default
-  line_loop_path path = line_path_best;  // who takes the common lines
+  const byte_mask_ops *masks;  // null: the exact path
 };
-
-// Whether this build and processor have path (the exact one and the best always).
-bool line_loop_has_path(line_loop_path path);
 
 // Reads in line by line as fgets() would with settings->max_line_size bytes (2 to
 // INT_MAX, else a check stop), in bounded memory, and writes the values of its

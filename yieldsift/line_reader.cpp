@@ -95,6 +95,14 @@ void line_reader_consume(line_reader *reader, size_t bytes) {
   reader->scanned = 0;
 }
 
+bool line_reader_more(line_reader *reader) {
+  restore_line_end(reader);
+  CHECK(reader->end - reader->start < reader->max_line_size - 1);
+  if (reader->error || reader->at_end)
+    return false;
+  return fill(reader);
+}
+
 char *line_reader_next(line_reader *reader, size_t *stored) {
   restore_line_end(reader);
   if (reader->error)

@@ -57,6 +57,12 @@ char *line_reader_buffered(line_reader *reader, size_t *available);
 // behind them. Requires bytes to be at most what line_reader_buffered() gave.
 void line_reader_consume(line_reader *reader, size_t bytes);
 
+// For the same caller: reads more input behind the bytes not yet handed out,
+// moving them to the front of the buffer first. Returns false, having read
+// nothing, at the end of input or once a read has failed. Requires those bytes to
+// be fewer than max_line_size - 1.
+bool line_reader_more(line_reader *reader);
+
 // Releases the buffer.
 void line_reader_close(line_reader *reader);
 

@@ -25,7 +25,7 @@ static const int number_states[9][5] = {
 
 // Returns the recogniser's class of byte c: 1 point, 2 digit, 3 exponent letter,
 // 4 sign, 0 for every other byte.
-static int number_class(char c) {
+static int grammar_byte_class(char c) {
   switch (c) {
   case '.':
     return 1;
@@ -45,7 +45,7 @@ int is_number(const char *word) {
   int result = 0;
   // The empty word stops at once: its NUL is in no class.
   do {
-    int byte_class = number_class(*word);
+    int byte_class = grammar_byte_class(*word);
     if (byte_class == 0)
       return 0;
     state = number_states[state][byte_class];

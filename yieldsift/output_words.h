@@ -20,9 +20,10 @@ extern int value_count;
 // keyword's delimiter) into words in place and writes its values to out, the
 // separator between the values of the line, then the terminator once value_count is
 // not 0. The quoting warning and the colon error go to standard error with a report
-// of where they stand on line line_number, out flushed before them. Returns 0 when the whole line was
-// handled, 1 right after an ill-formed colon-quoted word (nothing more of the line
-// is looked at or written, not even the terminator); the caller then ends the run.
+// of where they stand on line line_number, out flushed before them. Returns 0 when
+// the whole line was handled, 1 right after an ill-formed colon-quoted word
+// (nothing more of the line is looked at or written, not even the terminator); the
+// caller then ends the run.
 int extract_output_values(FILE *out, unsigned long line_number, char *text, char separator,
                           char terminator);
 

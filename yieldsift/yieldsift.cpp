@@ -1,8 +1,9 @@
 // yieldsift.cpp - the body of the output extractor, yieldsift_run() (main.cpp
 // calls it): the invocation name and the options choose the output mode and
-// the line size, then the line loop runs on standard input and standard output. Under a name ending with "yieldrow", or with
-// -L, each OUTPUT line gives one output line (values separated by blanks);
-// otherwise each value is a line of its own.
+// the line size, then the line loop runs on standard input and standard output.
+// Under a name ending with "yieldrow", or with -L, each OUTPUT line gives one
+// output line (values separated by blanks); otherwise each value is a line of its
+// own.
 #include "yieldsift.h"
 
 #include <errno.h>  // program_invocation_short_name
@@ -12,6 +13,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "byte_masks.h"
 #include "ending.h"
 #include "line_loop.h"
 #include "parsing.h"
@@ -50,7 +52,7 @@ static bool ends_with(const char *word, const char *suffix) {
 
 int yieldsift_run(int argc, char **argv) {
   guard_standard_descriptors();
-  line_loop_settings settings = {default_max_line_size, '\n', '\n', 0};
+  line_loop_settings settings = {default_max_line_size, '\n', '\n', 0, byte_mask_best()};
   const char *size_word = nullptr;  // the word of the last -Z, for its message
 
   // The whole first word, directory part included; an exec with no arguments at
@@ -77,8 +79,9 @@ int yieldsift_run(int argc, char **argv) {
   }
   if (optind < argc)
     usage(stderr, 1);
-  // Room for one character and the NUL at least; the line reader takes an int.
-  // Only a -Z word can be out of range: the default is not.
+  // Room for one character and the NUL at least, and at most INT_MAX bytes, the
+  // most that fgets() could be given, as the line loop requires. Only a -Z word
+  // can be out of range: the default is not.
   if (settings.max_line_size < 2 || settings.max_line_size > INT_MAX) {
     fprintf(stderr, "%s: -Z %s: the line size must be from 2 to %d\n",
             program_invocation_short_name, size_word, INT_MAX);

@@ -1,7 +1,8 @@
 // yieldsift_fuzz.cpp - the extractor's whole line loop on fuzz input, on every path
-// this build and processor have (the byte masks of the fastest, portable, SSE2 and
-// AVX2 paths, and the exact reader alone), each held against the plain fgets()
-// loop: standard output, standard error and the status must be the same bytes.
+// this build and processor have (the whole lines from the masks of the portable,
+// SSE2, AVX2 and AVX-512BW paths, and the exact reader alone), each held against
+// the plain fgets() loop: standard output, standard error and the status must be
+// the same bytes.
 // The first two bytes choose the run: the output mode, whether the input is read
 // through a descriptor or a memory stream, the line size and the block size of the
 // reads; the rest is the input.
@@ -64,22 +65,21 @@ static captured run(int (*loop)(FILE *, FILE *, const line_loop_settings *),
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 3)
     return 0;
-  static const size_t line_sizes[] = {2, 3, 4, 5, 8, 16, 31, 100, 4096};
+  static const size_t line_sizes[] = {2, 3, 4, 5, 8, 16, 31, 100, 4096, 16384};
   line_loop_settings settings = {};
   settings.separator = data[0] & 1 ? ' ' : '\n';
   settings.terminator = '\n';
   bool with_descriptor = data[0] & 2;
-  settings.max_line_size = data[0] >> 4 < 9 ? line_sizes[data[0] >> 4] : 2 + data[1];
+  settings.max_line_size = data[0] >> 4 < 10 ? line_sizes[data[0] >> 4] : 2 + data[1];
   settings.read_block_size = data[1] & 0x80 ? 0 : 1 + (data[1] & 0x7f);
   std::string input((const char *)data + 2, size - 2);
 
   captured expected = run(fgets_line_loop, input, false, settings);
-  static const line_loop_path paths[] = {line_path_best, line_path_exact, line_path_portable,
-                                         line_path_sse2, line_path_avx2, line_path_avx512};
-  for (line_loop_path path : paths) {
-    if (!line_loop_has_path(path))
+  // The exact path (-1) and the masks of every path the processor has.
+  for (int path = -1; path < byte_mask_paths; path++) {
+    settings.masks = path < 0 ? nullptr : byte_mask_ops_of((byte_mask_path)path);
+    if (path >= 0 && !settings.masks)
       continue;
-    settings.path = path;
     captured got = run(line_loop_run, input, with_descriptor, settings);
     if (got.out != expected.out || got.err != expected.err || got.status != expected.status)
       abort();

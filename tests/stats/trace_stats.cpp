@@ -62,11 +62,11 @@ static const row rows[] = {
 // From the programs' letter table: whether the letter takes a second parameter,
 // and whether its values are 32-bit ints.
 static bool has_second(char letter) {
-  return find_trace_letter(letter)->second_label != nullptr;
+  return trace_find_letter(letter)->second_label != nullptr;
 }
 
 static bool is_whole(char letter) {
-  return find_trace_letter(letter)->kind == value_whole;
+  return trace_find_letter(letter)->kind == trace_whole;
 }
 
 // Returns x in the fewest digits that read back as x.

@@ -16,13 +16,14 @@
 #include "documented_trace.h"
 #include "trace.h"
 
-// Returns the trace generate_trace writes with writer for the given request.
+// Returns the trace generate_trace writes with writer for the given request, the
+// letter's entry found in the table.
 inline std::string trace_of(trace_writer writer, uint64_t count, char letter, double first,
                             double second, uint64_t seed) {
   char *text = nullptr;
   size_t size = 0;
   FILE *mem = open_memstream(&text, &size);
-  generate_trace(mem, writer, count, letter, first, second, seed);
+  generate_trace(mem, writer, count, trace_find_letter(letter), first, second, seed);
   fclose(mem);
   std::string bytes(text, size);
   free(text);
@@ -54,9 +55,9 @@ struct request {
 // documents for the request: count values of the letter's kind.
 inline void expect_documented_trace(backend which, const request &r, uint64_t count,
                                     uint64_t seed) {
-  const trace_letter *entry = find_trace_letter(r.letter);
+  const trace_letter *entry = trace_find_letter(r.letter);
   ASSERT_NE(entry, nullptr) << r.letter;
-  const bool whole = entry->kind == value_whole;
+  const bool whole = entry->kind == trace_whole;
   std::string text, binary;
   for (double x : documented_trace(which, r.letter, r.first, r.second, seed, count)) {
     if (whole)
@@ -79,9 +80,9 @@ inline void expect_documented_trace(backend which, const request &r, uint64_t co
 inline void expect_every_letter_in_its_kind() {
   for (const trace_letter &entry : trace_letters) {
     const double b = entry.letter == 'B' ? 0.5 : 2;
-    for (const parameter_test &test : entry.tests)
+    for (const trace_parameter_test &test : entry.tests)
       ASSERT_TRUE(!test.condition || test.holds(1, b)) << entry.letter << ": " << test.condition;
-    const bool whole = entry.kind == value_whole;
+    const bool whole = entry.kind == trace_whole;
     const std::string trace = trace_of(whole ? write_binary_int : write_binary_double, 3,
                                        entry.letter, 1, b, 5);
     EXPECT_EQ(trace.size(), whole ? 12u : 24u) << entry.letter;

@@ -1,14 +1,20 @@
 // byte_masks_test.cpp - every path of the byte classes this build and processor
-// have, against the classes of each byte read one by one.
+// have, against the classes of each byte read one by one; the paths offered and
+// the one chosen, against the processor's flags as the kernel lists them.
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "byte_masks.h"
+#include "mask_paths.h"
 
 // The masks of group, one byte at a time from the classes' definitions.
 static byte_masks expected_masks(const unsigned char *group) {
@@ -29,24 +35,28 @@ static byte_masks expected_masks(const unsigned char *group) {
   return m;
 }
 
+// Groups of every byte value at every position, then random groups weighted to
+// the classes' bytes and their neighbours (/ 0 9 : D F d f * , and 0x80 to 0xFF).
+static std::string test_groups(size_t groups) {
+  std::string bytes(64 * groups, '\0');
+  for (int i = 0; i < 256; i++)
+    bytes[i] = (char)i;
+  std::mt19937 random(1234);
+  static const char near[] =
+      "\n\t \x0b\x0c\r\x08\x0e\x1f!./09:;+-,*DEFdef\0\xff\x80\x89\x8a\x8d\xa0\xae\xba";
+  for (size_t i = 256; i < bytes.size(); i++)
+    bytes[i] = random() % 2 ? near[random() % (sizeof near - 1)] : (char)random();
+  return bytes;
+}
+
 class ByteMasks : public testing::TestWithParam<byte_mask_path> {};
 
 TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
   const byte_mask_ops *ops = byte_mask_ops_of(GetParam());
   if (!ops)
-    GTEST_SKIP() << "this build or processor lacks the path (AVX2 and AVX-512BW need a processor "
-                    "that has them)";
-  // Groups of every byte value at every position, then random groups weighted to
-  // the classes' bytes and their neighbours (/ 0 9 : D F d f * , and 0x80 to 0xFF).
+    MASK_PATH_SKIP(GetParam());
   enum { groups = 64 };
-  std::string bytes(64 * groups, '\0');
-  for (int g = 0; g < 4; g++)
-    for (int i = 0; i < 64; i++)
-      bytes[64 * g + i] = (char)(64 * g + i);
-  std::mt19937 random(1234);
-  static const char near[] = "\n\t \x0b\x0c\r\x08\x0e\x1f!./09:;+-,*DEFdef\0\xff\x80\x89\x8a\x8d\xa0\xae\xba";
-  for (size_t i = 64 * 4; i < bytes.size(); i++)
-    bytes[i] = random() % 2 ? near[random() % (sizeof near - 1)] : (char)random();
+  std::string bytes = test_groups(groups);
   for (int shift = 0; shift < 64; shift += 7) {
     std::string shifted = bytes.substr(shift) + std::string(shift, 'x');
     byte_masks got[groups];
@@ -80,29 +90,72 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
   }
 }
 
-// The test's name for a path.
-static std::string mask_path_name(const testing::TestParamInfo<byte_mask_path> &param) {
-  static const char *const names[] = {"portable", "sse2", "avx2", "avx512"};
-  return names[param.param];
+INSTANTIATE_TEST_SUITE_P(Paths, ByteMasks, testing::ValuesIn(mask_paths_built()),
+                         mask_path_test_name);
+
+// The flags of the first processor as the kernel lists them in /proc/cpuinfo.
+static std::set<std::string> processor_flags() {
+  std::set<std::string> flags;
+  FILE *cpuinfo = fopen("/proc/cpuinfo", "r");
+  if (!cpuinfo)
+    return flags;
+  char line[16384];
+  while (fgets(line, sizeof line, cpuinfo))
+    if (strncmp(line, "flags", 5) == 0 && strchr(line, ':')) {
+      std::istringstream words(strchr(line, ':') + 1);
+      for (std::string flag; words >> flag;)
+        flags.insert(flag);
+      break;
+    }
+  fclose(cpuinfo);
+  return flags;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ByteMasks,
-                         testing::Values(byte_mask_portable, byte_mask_sse2, byte_mask_avx2,
-                                         byte_mask_avx512),
-                         mask_path_name);
+// A path and the processor flags it needs.
+struct path_needs {
+  byte_mask_path path;
+  std::vector<std::string> flags;
+};
 
-TEST(ByteMasks, TheBestPathIsOneThisProcessorHas) {
+TEST(ByteMasks, EachPathIsThereExactlyWhenTheKernelListsItsFlags) {
+  // The kernel's list of the processor's flags, an oracle apart from the
+  // dispatch: a path is offered exactly when the processor has all it needs, and
+  // the best path is the widest of those offered and classifies as each byte's
+  // definition says.
+  const std::set<std::string> flags = processor_flags();
+#if defined(__x86_64__)
+  ASSERT_TRUE(flags.count("sse2")) << "no flags line in /proc/cpuinfo";
+  const path_needs rows[] = {{byte_mask_portable, {}},
+                             {byte_mask_sse2, {"sse2"}},
+                             {byte_mask_avx2, {"avx2"}},
+                             {byte_mask_avx512, {"avx512f", "avx512bw"}}};
+#else
+  const path_needs rows[] = {{byte_mask_portable, {}}};
+#endif
+  const byte_mask_ops *widest = nullptr;
+  for (const path_needs &row : rows) {
+    bool has = true;
+    for (const std::string &flag : row.flags)
+      has = has && flags.count(flag);
+    SCOPED_TRACE(byte_mask_path_name(row.path));
+    EXPECT_EQ(byte_mask_ops_of(row.path) != nullptr, has);
+    if (has)
+      widest = byte_mask_ops_of(row.path);
+  }
   const byte_mask_ops *best = byte_mask_best();
   ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best, widest) << best->name;
 #if defined(__x86_64__)
-  // SSE2 is the baseline; AVX-512BW, then AVX2, are chosen exactly when the
-  // processor has them.
-  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  EXPECT_STREQ(best->name, avx512                            ? "avx512"
-                           : __builtin_cpu_supports("avx2") ? "avx2"
-                                                            : "sse2");
   EXPECT_TRUE(best->wide);
-#else
-  EXPECT_STREQ(best->name, "portable");
 #endif
+
+  enum { groups = 64 };
+  std::string bytes = test_groups(groups);
+  byte_masks got[groups];
+  best->classify(bytes.data(), groups, got);
+  for (int g = 0; g < groups; g++) {
+    byte_masks want = expected_masks((const unsigned char *)bytes.data() + 64 * g);
+    SCOPED_TRACE(testing::Message() << best->name << ", group " << g);
+    EXPECT_EQ(memcmp(&got[g], &want, sizeof want), 0);
+  }
 }

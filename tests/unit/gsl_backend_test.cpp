@@ -69,10 +69,10 @@ TEST(GslBackend, OutOfRangeIntegersSaturate) {
 }
 
 TEST(GslBackend, SeedIsOperandPlusMixinModulo2To64) {
-  EXPECT_EQ(combine_seed(7, 0), 7u);
-  EXPECT_EQ(combine_seed(1, 4576522355106106619u), 4576522355106106620u);  // "abc"
-  EXPECT_EQ(combine_seed(7, 9223372036854775808u), 9223372036854775815u);  // past 2^63
-  EXPECT_EQ(combine_seed(18446744073709551615u, 2), 1u);                   // past 2^64
+  EXPECT_EQ(backend_combine_seed(7, 0), 7u);
+  EXPECT_EQ(backend_combine_seed(1, 4576522355106106619u), 4576522355106106620u);  // "abc"
+  EXPECT_EQ(backend_combine_seed(7, 9223372036854775808u), 9223372036854775815u);  // past 2^63
+  EXPECT_EQ(backend_combine_seed(18446744073709551615u, 2), 1u);                   // past 2^64
 }
 
 TEST(GslBackendDeathTest, SeedZeroIsACheckStop) {

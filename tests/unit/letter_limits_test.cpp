@@ -28,7 +28,7 @@ static double highest_of(const limit_table &table, const char *name) {
   return NAN;
 }
 
-// Returns the refusal parameters_refused() writes for letter, a and b ("" when
+// Returns the refusal limit_parameters_refused() writes for letter, a and b ("" when
 // it passes them), captured from standard error.
 static std::string refusal(const limit_table &table, char letter, double a, double b) {
   fflush(stderr);
@@ -36,7 +36,7 @@ static std::string refusal(const limit_table &table, char letter, double a, doub
   char *text = nullptr;
   size_t size = 0;
   stderr = open_memstream(&text, &size);
-  int refused = parameters_refused("prog", &table, letter, a, b);
+  int refused = limit_parameters_refused("prog", &table, letter, a, b);
   fclose(stderr);
   stderr = saved;
   std::string message(text, size);
@@ -49,8 +49,8 @@ TEST(LetterLimits, GeometricBoundIsTheLastDoubleBelowTwoToMinusTwoToMinus25) {
   // p^(2^31) = 2^-64 exactly at p = 2^(-2^-25).
   const long double bound = exp2l(-0x1p-25L);
   bool found = false;
-  for (size_t i = 0; i < shared_limits.count; i++) {
-    const parameter_limit &row = shared_limits.rows[i];
+  for (size_t i = 0; i < limit_table_shared.count; i++) {
+    const limit_row &row = limit_table_shared.rows[i];
     if (row.letter != 'G')
       continue;
     found = true;
@@ -74,11 +74,11 @@ static const gsl_rng_type always_top = {"always_top", 0xffffffffUL, 0, 0, set_no
 
 TEST(LetterLimits, GslExponentialMeanBoundIsTheLastMeanWhoseLargestValueIsFinite) {
   gsl_rng *rng = gsl_rng_alloc(&always_top);
-  const double mean = highest_of(gsl_limits, "exponential mean");
+  const double mean = highest_of(limit_table_gsl, "exponential mean");
   EXPECT_TRUE(isfinite(gsl_ran_exponential(rng, mean)));
   EXPECT_TRUE(isfinite(gsl_ran_exponential(rng, -mean)));
   EXPECT_FALSE(isfinite(gsl_ran_exponential(rng, nextafter(mean, INFINITY))));
-  EXPECT_EQ(highest_of(gsl_limits, "erlang mean"), mean);
+  EXPECT_EQ(highest_of(limit_table_gsl, "erlang mean"), mean);
   gsl_rng_free(rng);
 }
 
@@ -90,7 +90,7 @@ TEST(LetterLimits, StreamExponentialMeanBoundIsTheLastMeanWhoseLargestValueIsFin
     if (e & 1)
       inverse = inverse * base % m;
   const int64_t before_top = (int64_t)(m - inverse);
-  const double mean = highest_of(stream_limits, "exponential mean");
+  const double mean = highest_of(limit_table_stream, "exponential mean");
   rngs_seed_streams(before_top);
   EXPECT_TRUE(isfinite(draw_exponential(mean)));
   rngs_seed_streams(before_top);
@@ -101,7 +101,7 @@ TEST(LetterLimits, StreamExponentialMeanBoundIsTheLastMeanWhoseLargestValueIsFin
 
 TEST(LetterLimits, LargestFiniteFactorIsExact) {
   for (double x : {1.0, 3.0, 21.487562597358306, 22.180709777918249, 1e300, 1e-300}) {
-    const double m = largest_finite_factor(x);
+    const double m = limit_largest_finite_factor(x);
     EXPECT_TRUE(isfinite(m * x)) << x;
     EXPECT_FALSE(isfinite(nextafter(m, INFINITY) * x)) << x;
   }
@@ -114,32 +114,33 @@ TEST(LetterLimits, RefusalsTakeOneFormAndComeInTheRowsOrder) {
     double a, b;
     const char *message;
   } cases[] = {
-      {gsl_limits, 'G', 0.5, 0, ""},
-      {gsl_limits, 'G', 1, 0,
+      {limit_table_gsl, 'G', 0.5, 0, ""},
+      {limit_table_gsl, 'G', 1, 0,
        "prog: geometric p 1 is above 0.99999997934260443: a value above 2147483647 would have a "
        "chance of 2^-64 or more\n"},
-      {gsl_limits, 'Q', -2147483648.0, 2147483647.0, ""},
-      {stream_limits, 'Q', -2147483649.0, 3e9,
+      {limit_table_gsl, 'Q', -2147483648.0, 2147483647.0, ""},
+      {limit_table_stream, 'Q', -2147483649.0, 3e9,
        "prog: equilikely a -2147483649 is below -2147483648: its values would not fit 32 bits\n"},
-      {gsl_limits, 'u', -INFINITY, INFINITY,
+      {limit_table_gsl, 'u', -INFINITY, INFINITY,
        "prog: uniform a -inf is not finite: nothing can be drawn from it\n"},
-      {gsl_limits, 'u', -DBL_MAX, DBL_MAX,
+      {limit_table_gsl, 'u', -DBL_MAX, DBL_MAX,
        "prog: uniform width b-a inf is not finite: nothing can be drawn from it\n"},
-      {gsl_limits, 'p', 4293918720.0, 0, ""},
-      {gsl_limits, 'p', -1e300, 0, ""},
-      {gsl_limits, 'p', NAN, 0, "prog: poisson mean nan is not finite: nothing can be drawn from it\n"},
-      {stream_limits, 'p', 1099511627776.0, 0, ""},
-      {stream_limits, 'p', 1099511627777.0, 0,
+      {limit_table_gsl, 'p', 4293918720.0, 0, ""},
+      {limit_table_gsl, 'p', -1e300, 0, ""},
+      {limit_table_gsl, 'p', NAN, 0,
+       "prog: poisson mean nan is not finite: nothing can be drawn from it\n"},
+      {limit_table_stream, 'p', 1099511627776.0, 0, ""},
+      {limit_table_stream, 'p', 1099511627777.0, 0,
        "prog: poisson mean 1099511627777 is above 1099511627776: the rounding of its running sum "
        "would move its counts off the law\n"},
-      {gsl_limits, 'r', 1099511627777.0, 1, ""},
-      {stream_limits, 'r', 1e12, 1e294, ""},
-      {stream_limits, 'r', 1e12, 1e295,
+      {limit_table_gsl, 'r', 1099511627777.0, 1, ""},
+      {limit_table_stream, 'r', 1e12, 1e294, ""},
+      {limit_table_stream, 'r', 1e12, 1e295,
        "prog: erlang n*mean 9.9999999999999999e+306 is above 8.3641610997911636e+306: its largest "
        "values would not be finite\n"},
-      {gsl_limits, 'e', -1e-300, 0, ""},
-      {gsl_limits, 'B', 2147483647.0, 0.5, ""},
-      {stream_limits, 'B', 2147483648.0, 0.5,
+      {limit_table_gsl, 'e', -1e-300, 0, ""},
+      {limit_table_gsl, 'B', 2147483647.0, 0.5, ""},
+      {limit_table_stream, 'B', 2147483648.0, 0.5,
        "prog: binomial n 2147483648 is above 2147483647: its counts would not fit 32 bits\n"},
   };
   for (const auto &c : cases)

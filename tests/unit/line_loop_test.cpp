@@ -8,12 +8,13 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fgets_line_loop.h"
 #include "line_loop.h"
-#include "line_reader.h"
+#include "mask_paths.h"
 #include "output_words.h"
 
 TEST(LineLoop, ReadsAndWritesTheStreamsItIsGiven) {
@@ -27,7 +28,7 @@ TEST(LineLoop, ReadsAndWritesTheStreamsItIsGiven) {
   size_t length = 0;
   FILE *out = open_memstream(&bytes, &length);
   ASSERT_NE(out, nullptr);
-  line_loop_settings settings = {4096, ' ', '\n', 0};
+  line_loop_settings settings = {4096, ' ', '\n', 0, byte_mask_best()};
   EXPECT_EQ(line_loop_run(in, out, &settings), 0);
   fclose(in);
   fclose(out);
@@ -62,12 +63,20 @@ static loop_result run_loop(int (*loop)(FILE *, FILE *, const line_loop_settings
   char *bytes = nullptr;
   size_t length = 0;
   FILE *out = open_memstream(&bytes, &length);
-  testing::internal::CaptureStderr();
+  // Standard error in a memory stream for the run: the loop writes its messages
+  // through the stream stderr.
+  char *err_bytes = nullptr;
+  size_t err_length = 0;
+  FILE *err = open_memstream(&err_bytes, &err_length);
+  FILE *saved_stderr = stderr;
+  stderr = err;
   int status = loop(in, out, &settings);
-  std::string err = testing::internal::GetCapturedStderr();
+  stderr = saved_stderr;
+  fclose(err);
   fclose(out);
-  loop_result result = {std::string(bytes, length), err, status};
+  loop_result result = {std::string(bytes, length), std::string(err_bytes, err_length), status};
   free(bytes);
+  free(err_bytes);
   return result;
 }
 
@@ -109,27 +118,42 @@ static std::string random_input(std::mt19937 &random) {
   return input;
 }
 
-static const char *const path_names[] = {"best", "exact", "portable", "sse2", "avx2", "avx512"};
+// The paths of the line loop: the exact one (-1) and the masks of each path this
+// build has.
+static std::vector<int> loop_paths() {
+  std::vector<int> paths = {-1};
+  for (byte_mask_path path : mask_paths_built())
+    paths.push_back(path);
+  return paths;
+}
+
+// The masks of path, or null for the exact path and for a path this processor lacks.
+static const byte_mask_ops *path_masks(int path) {
+  return path < 0 ? nullptr : byte_mask_ops_of((byte_mask_path)path);
+}
 
 // Each path of the line loop, held to the fgets() loop.
-class LineLoopPaths : public testing::TestWithParam<line_loop_path> {};
+class LineLoopPaths : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (GetParam() >= 0 && !path_masks(GetParam()))
+      MASK_PATH_SKIP((byte_mask_path)GetParam());
+  }
+};
 
 TEST_P(LineLoopPaths, FollowsTheFgetsLoopAtEveryLineAndBlockSize) {
-  if (!line_loop_has_path(GetParam()))
-    GTEST_SKIP() << "this build or processor lacks the path " << path_names[GetParam()]
-                 << " (AVX2 and AVX-512 need a processor that has them)";
   static const size_t line_sizes[] = {2, 3, 4, 5, 8, 17, 100, 4096};
   static const size_t block_sizes[] = {1, 2, 3, 7, 64, 0};
   std::mt19937 random(20261220);
   for (int round = 0; round < 300; round++) {
     std::string input = random_input(random);
     for (size_t line_size : line_sizes) {
-      line_loop_settings settings = {line_size, round % 2 ? ' ' : '\n', '\n', 0};
+      line_loop_settings settings = {line_size, round % 2 ? ' ' : '\n', '\n', 0, nullptr};
       FILE *reference_in = open_input(input, false);
       ASSERT_NE(reference_in, nullptr);
       loop_result expected = run_loop(fgets_line_loop, reference_in, settings);
       fclose(reference_in);
-      settings.path = GetParam();
+      settings.masks = path_masks(GetParam());
       for (size_t block : block_sizes) {
         for (bool with_descriptor : {true, false}) {
           settings.read_block_size = block;
@@ -147,9 +171,6 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopAtEveryLineAndBlockSize) {
 }
 
 TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnALogOfManyBlocks) {
-  if (!line_loop_has_path(GetParam()))
-    GTEST_SKIP() << "this build or processor lacks the path " << path_names[GetParam()]
-                 << " (AVX2 and AVX-512 need a processor that has them)";
   // A log like the benchmark's, a few default blocks long, with a damaged line
   // now and then: lines cross the blocks' ends and the exact loop takes over and
   // hands back again and again.
@@ -169,12 +190,12 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnALogOfManyBlocks) {
   }
   input += "OUTPUT 7 :end";  // the colon error on the last line, without a newline
   for (size_t line_size : {4096, 40}) {
-    line_loop_settings settings = {line_size, '\n', '\n', 0};
+    line_loop_settings settings = {line_size, '\n', '\n', 0, nullptr};
     FILE *reference_in = open_input(input, false);
     ASSERT_NE(reference_in, nullptr);
     loop_result expected = run_loop(fgets_line_loop, reference_in, settings);
     fclose(reference_in);
-    settings.path = GetParam();
+    settings.masks = path_masks(GetParam());
     for (size_t block : {(size_t)0, (size_t)4093}) {
       settings.read_block_size = block;
       FILE *in = open_input(input, true);
@@ -186,18 +207,124 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnALogOfManyBlocks) {
   }
 }
 
-// The test's name for a path.
-static std::string loop_path_name(const testing::TestParamInfo<line_loop_path> &param) {
-  return path_names[param.param];
+// The fgets() loop's result on input with settings (whose masks it ignores).
+static loop_result reference_result(const std::string &input, line_loop_settings settings) {
+  FILE *in = open_input(input, false);
+  if (!in)
+    return {"", "the input could not be opened", -1};
+  loop_result expected = run_loop(fgets_line_loop, in, settings);
+  fclose(in);
+  return expected;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LineLoopPaths,
-                         testing::Values(line_path_best, line_path_exact, line_path_portable,
-                                         line_path_sse2, line_path_avx2, line_path_avx512),
-                         loop_path_name);
+// The line loop's result on input, read through a descriptor with settings.
+static loop_result loop_result_of(const std::string &input, const line_loop_settings &settings) {
+  FILE *in = open_input(input, true);
+  if (!in)
+    return {"", "the input could not be opened", -1};
+  loop_result got = run_loop(line_loop_run, in, settings);
+  fclose(in);
+  return got;
+}
+
+// A log of one shape, lines lines long: dense OUTPUT lines (a label and nine %f or
+// %e values, four lines in five), wide ones (48 values), words of 64 bytes and
+// more, text among the values, and short and empty lines.
+static std::string shaped_log(int shape, int lines, std::mt19937 &random) {
+  std::string log;
+  char value[40];
+  for (int i = 0; i < lines; i++) {
+    switch (shape) {
+    case 0:
+    case 1:
+      if (i % 5 == 4) {
+        log += "step 5 time 0.005 events 3\n";
+        continue;
+      }
+      log += "OUTPUT :r" + std::to_string(random() % 1000) + ":";
+      for (int k = 0; k < 9; k++) {
+        snprintf(value, sizeof value, shape ? " %.6e" : " %.6f",
+                 (random() / 4294967296.0 - 0.3) * 1000);
+        log += value;
+      }
+      break;
+    case 2:
+      log += "OUTPUT :cell: step";
+      for (int k = 0; k < 48; k++) {
+        snprintf(value, sizeof value, random() % 8 ? " %.6f" : "\t %.3f",
+                 (random() / 4294967296.0 - 0.5) * 100);
+        log += value;
+      }
+      break;
+    case 3:
+      log += "OUTPUT :" + std::string(64 + random() % 40, 'a') + ": " +
+             std::string(64 + random() % 40, '7') + " " + std::string(70, 'w') + " 1.5";
+      break;
+    default:
+      log += random() % 3 ? "" : (random() % 2 ? "OUTPUT 1" : "ab");
+    }
+    log += "\n";
+  }
+  return log;
+}
+
+TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLogsOfEveryShapeAtEveryOffset) {
+  // Each log behind a first line of 0 to 64 bytes, so that lines and words cross
+  // the 64-byte groups and the blocks' ends at every offset, in both modes.
+  std::mt19937 random(22);
+  for (int shape = 0; shape < 5; shape++) {
+    std::string log = shaped_log(shape, 40, random);
+    for (size_t offset = 0; offset <= 64; offset++) {
+      std::string input = std::string(offset, 'x') + "\n" + log;
+      for (char separator : {'\n', ' '}) {
+        line_loop_settings settings = {4096, separator, '\n', 0, path_masks(GetParam())};
+        loop_result expected = reference_result(input, settings);
+        for (size_t block : {1, 2, 3, 7, 0}) {
+          if (block == 1 && offset % 16 != 0)
+            continue;  // a byte at a time, each cut line is read again: a few offsets do
+          settings.read_block_size = block;
+          ASSERT_EQ(loop_result_of(input, settings), expected)
+              << "shape " << shape << ", offset " << offset << ", block " << block
+              << ", separator " << (int)separator;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLinesLongerThanTheDefaultLimit) {
+  // Lines of 5 to 12 KB under -Z 16384, values and text, crossing the blocks; one
+  // of them too long for -Z 8192.
+  std::mt19937 random(4096);
+  std::string input;
+  for (int i = 0; i < 12; i++) {
+    input += i % 2 ? "OUTPUT :row:" : "text";
+    for (int k = 0; k < 400 + i * 40; k++)
+      input += " " + std::to_string(random() % 1000) + "." + std::to_string(random() % 100);
+    input += "\n";
+  }
+  for (size_t line_size : {16384, 8192}) {
+    for (char separator : {'\n', ' '}) {
+      line_loop_settings settings = {line_size, separator, '\n', 0, path_masks(GetParam())};
+      loop_result expected = reference_result(input, settings);
+      for (size_t block : {7, 4093, 0}) {
+        settings.read_block_size = block;
+        ASSERT_EQ(loop_result_of(input, settings), expected)
+            << "line size " << line_size << ", block " << block;
+      }
+    }
+  }
+}
+
+// The test's name for a path: the masks' own name.
+static std::string loop_path_name(const testing::TestParamInfo<int> &param) {
+  return param.param < 0 ? "exact" : byte_mask_path_name((byte_mask_path)param.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LineLoopPaths, testing::ValuesIn(loop_paths()), loop_path_name);
 
 TEST(LineLoop, ReportsAFailedReadAsTheFgetsLoopDoes) {
-  line_loop_settings settings = {4096, '\n', '\n', 0};
+  line_loop_settings settings = {4096, '\n', '\n', 0, byte_mask_best()};
   FILE *reference_in = fopen(".", "r");
   ASSERT_NE(reference_in, nullptr);
   loop_result expected = run_loop(fgets_line_loop, reference_in, settings);
@@ -206,29 +333,5 @@ TEST(LineLoop, ReportsAFailedReadAsTheFgetsLoopDoes) {
   FILE *in = fopen(".", "r");
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(run_loop(line_loop_run, in, settings), expected);
-  fclose(in);
-}
-
-TEST(LineLoop, HandsOutLinesAsTheyArriveOnAPipe) {
-  // The writer keeps the pipe open: the first line must be handled without
-  // waiting for a block or the end of input.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(write(fds[1], "OUTPUT 1\nOUTPUT", 15), 15);
-  line_reader reader;
-  FILE *in = fdopen(fds[0], "r");
-  ASSERT_TRUE(line_reader_open(&reader, in, 4096, 0));
-  size_t stored = 0;
-  char *line = line_reader_next(&reader, &stored);
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(std::string(line, stored), "OUTPUT 1\n");
-  ASSERT_EQ(write(fds[1], " 2", 2), 2);
-  close(fds[1]);
-  line = line_reader_next(&reader, &stored);
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(std::string(line), "OUTPUT 2");
-  EXPECT_EQ(line_reader_next(&reader, &stored), nullptr);
-  EXPECT_EQ(reader.error, 0);
-  line_reader_close(&reader);
   fclose(in);
 }

@@ -65,7 +65,8 @@ TEST(Parsing, UlongInRangeRefusesOnlyMagnitudesAbove2To64Less1) {
   for (const auto &row : rows) {
     unsigned long out = 7;
     int result = -1;
-    std::string err = captured_stderr([&] { result = parse_ulong_in_range(row.word, &out, "seed"); });
+    std::string err =
+        captured_stderr([&] { result = parse_ulong_in_range(row.word, &out, "seed"); });
     EXPECT_EQ(result, row.result) << row.word;
     if (row.result) {
       EXPECT_EQ(out, row.value) << row.word;

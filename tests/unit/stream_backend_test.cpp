@@ -56,14 +56,15 @@ TEST(StreamBackend, WideIntegersKeepTheirLow32Bits) {
 
 TEST(StreamBackend, SeedSumBelow2To63LosesItsTopBitAndOnlyAnOperandAboveTakesTheClock) {
   const uint64_t top = 9223372036854775808u;  // 2^63
-  EXPECT_EQ(combine_seed(7, 0), 7u);
-  EXPECT_EQ(combine_seed(1, 4576522355106106619u), 4576522355106106620u);  // "abc": no carry
-  EXPECT_EQ(combine_seed(7, 14288603452233802369u), 5065231415379026568u);  // "b.dat"
-  EXPECT_EQ(combine_seed(top - 1, 1), 0u);  // exactly 2^63: the front end refuses 0
-  EXPECT_EQ(combine_seed(top - 1, 18446744073709551615u), top - 2);  // past 2^64 as well
+  EXPECT_EQ(backend_combine_seed(7, 0), 7u);
+  // "abc": no carry
+  EXPECT_EQ(backend_combine_seed(1, 4576522355106106619u), 4576522355106106620u);
+  EXPECT_EQ(backend_combine_seed(7, 14288603452233802369u), 5065231415379026568u);  // "b.dat"
+  EXPECT_EQ(backend_combine_seed(top - 1, 1), 0u);  // exactly 2^63: the front end refuses 0
+  EXPECT_EQ(backend_combine_seed(top - 1, 18446744073709551615u), top - 2);  // past 2^64 as well
   // Operands of 2^63 or more stay negative as signed, mix-in or not.
   for (uint64_t operand : {top, top + 5, 18446744073709551615u})
     for (uint64_t mixin : {(uint64_t)0, (uint64_t)3, top, top - 5})
-      EXPECT_LT((int64_t)combine_seed(operand, mixin), 0) << operand << " + " << mixin;
+      EXPECT_LT((int64_t)backend_combine_seed(operand, mixin), 0) << operand << " + " << mixin;
 }
 

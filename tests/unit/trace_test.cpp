@@ -182,3 +182,43 @@ TEST(Trace, WriterIntoAFullDeviceLeavesTheStreamInError) {
     fclose(full);
   }
 }
+
+TEST(Trace, EachLetterDrawsTheLawItsUsageLineNames) {
+  // The usage text's lines: "uniform:  u a b", "exponential:  e mean", ...
+  const struct {
+    char letter;
+    trace_law law;
+  } usage_lines[] = {
+      {'u', trace_uniform},    {'e', trace_exponential}, {'p', trace_poisson},
+      {'r', trace_erlang},     {'Q', trace_equilikely},  {'G', trace_geometric},
+      {'B', trace_binomial},
+  };
+  for (const auto &line : usage_lines) {
+    const trace_letter *entry = trace_find_letter(line.letter);
+    ASSERT_NE(entry, nullptr) << line.letter;
+    EXPECT_EQ(entry->letter, line.letter);
+    EXPECT_EQ(entry->law, line.law) << line.letter;
+  }
+  EXPECT_EQ(trace_find_letter('x'), nullptr);
+  EXPECT_EQ(trace_find_letter('U'), nullptr);  // case matters
+}
+
+// This test's draws, in place of a backend's: law's value is its own number.
+template <trace_law law>
+void trace_law_value(trace_value *slot) {
+  slot->whole = law;
+}
+
+TEST(Trace, EachLawsLoopDrawsThatLawsValue) {
+  constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());
+  static_assert(loops.size() == trace_law_count);
+  for (int law = 0; law < trace_law_count; law++) {
+    char *bytes = nullptr;
+    size_t size = 0;
+    FILE *mem = open_memstream(&bytes, &size);
+    loops[law](mem, write_text_int, 2);
+    fclose(mem);
+    EXPECT_EQ(std::string(bytes, size), std::to_string(law) + "\n" + std::to_string(law) + "\n");
+    free(bytes);
+  }
+}

@@ -1,0 +1,539 @@
+// whole_lines.cpp - whole lines from byte masks (the rule is in whole_lines.h).
+//
+// The words of a group are the bytes other than blank, tab and newline (w); a
+// word starts where w follows a delimiter and ends at the delimiter after it. What
+// a word holds is gathered by sums: adding to w a set x of the word's bytes
+// carries out of every run of w that holds a bit of x, so (w + x) & ~w marks the
+// delimiter after each word that has one. The bits of the sum inside a run are x
+// less its lowest possible bit, so (w + x) & x is not empty in a word that holds
+// two bits of x or more, and w & (w + x) is the part of the word before its first
+// bit of x. Sums carry from group to group, and so do the bits that look back one
+// byte, so a word may cross any number of groups. Nothing is carried into the
+// first byte after a delimiter: the masks may start afresh at any such byte.
+//
+// Each word sets its bits of wrong (group_checks()) between its first byte and
+// its end when it is not a value, and none when it is: the lines whose words hold
+// no such bit and stand one delimiter apart are copied whole, with each delimiter
+// made the separator; on other lines each run of values one delimiter apart is
+// copied whole, and the words that are no value are skipped or, when they would
+// draw a message, leave the line to the exact path.
+#include "whole_lines.h"
+
+#include <limits.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "output_words.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+// Returns a + b + *carry, and leaves in *carry the carry out of it (0 or 1).
+static inline uint64_t add_carried(uint64_t a, uint64_t b, uint64_t *carry) {
+#if defined(__x86_64__)
+  unsigned long long sum;
+  *carry = _addcarry_u64((unsigned char)*carry, a, b, &sum);
+  return sum;
+#else
+  uint64_t sum = a + b;
+  uint64_t out = sum < a;
+  sum += *carry;
+  *carry = out | (sum < *carry);
+  return sum;
+#endif
+}
+
+// What one group passes to the next for group_checks(): the bits that look back
+// one byte (byte 63 of the group, as bit 0) and the carries of the sums.
+struct check_carry {
+  uint64_t word;         // byte 63 is in a word
+  uint64_t colon;        // byte 63 is a colon
+  uint64_t exponent;     // byte 63 is an exponent letter in a number candidate
+  uint64_t tail;         // byte 63 is an exponent letter or a sign
+  uint64_t signed_start; // byte 63 is a sign that starts a word
+  uint64_t first_point;  // byte 63 is a point that starts a word's mantissa
+  uint64_t colon_word;   // byte 63 is in a word that starts with a colon
+  uint64_t inner_colon;  // byte 63 is a colon after such a word's first byte
+  uint64_t lone_colon;   // byte 63 is a colon that starts a word
+  uint64_t sums[3];      // the carries of the sums, in the order of group_checks()
+};
+
+// The words of one group, bit i for byte i.
+struct group_check {
+  uint64_t start;  // a word's first byte
+  uint64_t end;    // the delimiter after a word
+  uint64_t wrong;  // where a word is seen to be no value: in the word or at its end
+  uint64_t gap;    // a delimiter right after another one
+};
+
+// The words of the group of classes m, carried on from the group before by
+// *carry. A word is a value when it holds no bit of wrong from its first byte to
+// the delimiter after it, its end; the bits of wrong a word sets lie there too.
+// A word that starts with a colon is checked as a colon-quoted word (a colon
+// after its first byte only as its last byte, at least two bytes); every other
+// word as a number: no byte outside the four classes of numbers, no second
+// exponent letter or point, no point after the exponent letter, a sign only first
+// or right after the exponent letter, a digit first after the sign or after a
+// point there, no exponent letter or sign last, and no exponent letter without a
+// point.
+__attribute__((always_inline)) static inline group_check group_checks(const byte_masks &m,
+                                                                      check_carry *carry) {
+  uint64_t delimiter = m.newline | m.blank;
+  uint64_t word = ~delimiter;
+  uint64_t before = word << 1 | carry->word;
+  uint64_t start = word & ~before;
+  uint64_t end = delimiter & before;
+
+  uint64_t opening = start & m.colon;
+  uint64_t colon_word = word & ~add_carried(word, opening, &carry->sums[0]);
+  uint64_t number = word & ~colon_word;
+  uint64_t inner = m.colon & colon_word & ~start;
+  uint64_t colon_wrong =
+      ((inner << 1 | carry->inner_colon) & word) |
+      (end & (colon_word << 1 | carry->colon_word) & ~(m.colon << 1 | carry->colon)) |
+      (end & (opening << 1 | carry->lone_colon));
+
+  uint64_t exponent = m.exponent & number;
+  uint64_t exponent_sum = add_carried(word, exponent, &carry->sums[1]);
+  uint64_t has_exponent = exponent_sum & ~word;
+  uint64_t after = word & ~exponent_sum;
+  uint64_t points = m.point & number;
+  uint64_t point_sum = add_carried(word, points, &carry->sums[2]);
+  uint64_t has_point = point_sum & ~word;
+  uint64_t signed_start = start & m.sign;
+  uint64_t first = (start & ~m.sign) | (signed_start << 1 | carry->signed_start);
+  uint64_t first_point = first & points;
+  uint64_t number_end = end & ~(colon_word << 1 | carry->colon_word);
+  uint64_t number_wrong =
+      (number & ~(m.digit | m.point | m.sign | m.exponent)) | (exponent_sum & exponent) |
+      (point_sum & points) | (points & after) |
+      (m.sign & number & ~start & ~(exponent << 1 | carry->exponent)) |
+      (first & ~colon_word & ~m.digit & ~m.point) |
+      ((first_point << 1 | carry->first_point) & ~m.digit) |
+      (number_end & (((m.exponent | m.sign) << 1 | carry->tail) | (has_exponent & ~has_point)));
+
+  carry->word = word >> 63;
+  carry->colon = m.colon >> 63;
+  carry->exponent = exponent >> 63;
+  carry->tail = (m.exponent | m.sign) >> 63;
+  carry->signed_start = signed_start >> 63;
+  carry->first_point = first_point >> 63;
+  carry->colon_word = colon_word >> 63;
+  carry->inner_colon = inner >> 63;
+  carry->lone_colon = opening >> 63;
+  return {start, end, number_wrong | colon_wrong, delimiter & ~before};
+}
+
+// Groups classified at a time at most; a run of OUTPUT lines takes this many.
+enum { class_groups = 64 };
+
+// One call's scan: the data, the classes and checks of a window of 64-byte groups
+// that starts at any byte, and the values written so far.
+struct scan {
+  whole_lines_run *run;
+  const char *data;
+  size_t available;                   // bytes of the data
+  size_t groups;                      // its groups, the last one partial
+  byte_masks classes[class_groups];   // of the groups from origin on
+  group_check checks[class_groups];   // of the same groups
+  size_t origin;                      // the window's first byte
+  size_t window_count;                // its groups
+  check_carry carry;                  // after the window's last group
+  bool streak;                        // the line before was an OUTPUT line
+  size_t after_output;                // the byte after the last OUTPUT line taken
+  char *written;                      // the end of the values written
+  bool any_value;                     // value_count is not 0, or a value was written
+  long long values;                   // values written in this call
+};
+
+// Makes the window of the groups from byte origin on that the line whose last byte
+// is at last needs (in a run of OUTPUT lines, as many as the window holds): carried
+// on from the window before when origin follows it, afresh otherwise (origin must
+// then be the first byte after a delimiter, from which on the words are all that
+// count).
+static void make_window(scan *sc, size_t origin, size_t last) {
+  size_t count = sc->streak ? (size_t)class_groups : (last - origin) / 64 + 1;
+  if (count > class_groups)
+    count = class_groups;
+  size_t most = (sc->available - origin + 63) / 64;
+  if (count > most)
+    count = most;
+  if (origin != sc->origin + 64 * sc->window_count)
+    sc->carry = {};
+  sc->run->masks->classify(sc->data + origin, count, sc->classes);
+  check_carry carry = sc->carry;  // in registers, apart from the checks stored
+  for (size_t i = 0; i < count; i++)
+    sc->checks[i] = group_checks(sc->classes[i], &carry);
+  sc->carry = carry;
+  sc->origin = origin;
+  sc->window_count = count;
+}
+
+// Whether the line whose words start at from and whose last byte is at last fits in
+// one window.
+static inline bool fits_window(size_t from, size_t last) {
+  return (last - from) / 64 + 1 < class_groups;
+}
+
+// Returns the place in the window of the group that holds byte at of the line
+// whose words start at from and whose last byte is at last, making the window
+// first when it lacks that group: from the group after the window when at lies
+// there and the line does not fit in a window, otherwise from from, so that a
+// line that fits in one finds all its groups there.
+static inline size_t window_place(scan *sc, size_t at, size_t from, size_t last) {
+  size_t place = (at - sc->origin) / 64;
+  if (at < sc->origin || place >= sc->window_count) {
+    size_t next = sc->origin + 64 * sc->window_count;
+    bool follows = at >= next && at - next < 64;
+    make_window(sc, follows && (at == from || !fits_window(from, last)) ? next : from, last);
+    place = (at - sc->origin) / 64;
+  }
+  return place;
+}
+
+// The number of bits set in x, without the processor's instruction, which the
+// baseline lacks.
+static inline unsigned bit_count(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
+  return (unsigned)((x * 0x0101010101010101) >> 56);
+}
+
+#if defined(__x86_64__)
+typedef __m128i separators;  // the separator in every byte
+static inline separators make_separators(char separator) { return _mm_set1_epi8(separator); }
+#else
+typedef char separators;
+static inline separators make_separators(char separator) { return separator; }
+#endif
+
+// Copies 64 bytes from from to to, each blank and tab made the separator.
+static inline void copy_separated(char *to, const char *from, separators made) {
+#if defined(__x86_64__)
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; i++) {
+    __m128i bytes = _mm_loadu_si128((const __m128i *)(from + 16 * i));
+    __m128i delimiter = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab));
+    bytes = _mm_or_si128(_mm_andnot_si128(delimiter, bytes), _mm_and_si128(delimiter, made));
+    _mm_storeu_si128((__m128i *)(to + 16 * i), bytes);
+  }
+#else
+  for (int i = 0; i < 64; i++)
+    to[i] = from[i] == ' ' || from[i] == '\t' ? made : from[i];
+#endif
+}
+
+// Returns whether the byte begins a word that draws the quoting warning.
+static inline bool is_quoting(char c) {
+  return c == '"' || c == '\'' || c == '\\' || c == '`';
+}
+
+// The bits of the group whose first byte is at base that lie in data[from, newline]
+// (from may lie inside the group, where a window that starts afresh puts the bytes
+// already looked at).
+static inline uint64_t line_range(size_t base, size_t from, size_t newline) {
+  uint64_t range = ~(uint64_t)0;
+  if (from > base)
+    range <<= from - base;
+  if (newline - base < 63)
+    range &= ~(uint64_t)0 >> (63 - (newline - base));
+  return range;
+}
+
+// Ends the values of a line written up to at, line_values of them.
+static inline void end_line(scan *sc, char *at, long long line_values) {
+  sc->values += line_values;
+  if (line_values > 0)
+    sc->any_value = true;
+  if (sc->any_value)
+    *at++ = sc->run->terminator;
+  sc->written = at;
+}
+
+// Copies the run of values data[start, end), values one delimiter apart, to at,
+// each delimiter made the separator; returns the end of the copy. Writes and reads
+// up to 63 bytes more, which must be free and readable.
+static inline char *copy_run(char *at, const char *data, size_t start, size_t end,
+                             separators made) {
+  for (size_t from = start; from < end; from += 64)
+    copy_separated(at + (from - start), data + from, made);
+  return at + (end - start);
+}
+
+// The common OUTPUT line, whose every word is a value and whose words stand one
+// delimiter apart, with none before the first or after the last: its values are
+// its bytes with each delimiter made the separator. Writes them for the line whose
+// words lie in data[from, newline) and returns true, or returns false, having
+// written and counted nothing, for any other line.
+static bool copy_values_line(scan *sc, size_t from, size_t newline) {
+  const char *data = sc->data;
+  char *at = sc->written;
+  const separators made = make_separators(sc->run->separator);
+  long long line_values = 0;
+  for (size_t low = from;;) {
+    size_t place = window_place(sc, low, from, newline);
+    size_t base = sc->origin + 64 * place;
+    const group_check &c = sc->checks[place];
+    uint64_t range = line_range(base, low, newline);
+    if ((c.wrong | c.gap | sc->classes[place].nul) & range)
+      return false;
+    // 64 bytes are readable behind the data and free behind the values.
+    copy_separated(at, data + low, made);
+    line_values += bit_count(c.end & range);
+    if (newline - base < 64) {
+      at += newline - low;
+      break;
+    }
+    at += base + 64 - low;
+    low = base + 64;
+  }
+  end_line(sc, at, line_values);
+  return true;
+}
+
+// The values of one line as they are gathered: runs of values one delimiter
+// apart, each copied whole once the next value does not follow it.
+struct value_runs {
+  char *at;          // the end of the values copied
+  size_t start;      // the run not copied yet: data[start, end)
+  size_t end;
+  bool in_run;       // whether there is one
+  long long values;  // values of the line so far
+  separators made;
+  char separator;
+};
+
+// Adds count values that stand one delimiter apart in data[start, end).
+static inline void add_values(value_runs *r, const char *data, size_t start, size_t end,
+                              long long count) {
+  r->values += count;
+  if (r->in_run && start == r->end + 1) {
+    r->end = end;
+    return;
+  }
+  if (r->in_run) {
+    r->at = copy_run(r->at, data, r->start, r->end, r->made);
+    *r->at++ = r->separator;
+  }
+  r->in_run = true;
+  r->start = start;
+  r->end = end;
+}
+
+// Writes the values of the OUTPUT line whose words lie in data[from, newline),
+// newline being its newline, and returns true; returns false, having written and
+// counted nothing, when the line is the exact path's. Values that stand one
+// delimiter apart are copied as one run; a group whose words are all values one
+// delimiter apart is taken at once.
+static bool take_output_line(scan *sc, size_t from, size_t newline) {
+  // A longer line would be classified again from its start when it is not common.
+  if (fits_window(from, newline) && copy_values_line(sc, from, newline))
+    return true;
+  const char *data = sc->data;
+  value_runs r = {sc->written, 0, 0, false, 0, make_separators(sc->run->separator),
+                  sc->run->separator};
+  size_t open = SIZE_MAX;  // the first byte of a word that crosses into the next group
+  bool open_wrong = false;  // whether that word was seen to be no value
+  for (size_t low = from;;) {
+    size_t place = window_place(sc, low, from, newline);
+    size_t base = sc->origin + 64 * place;
+    uint64_t range = line_range(base, low, newline);
+    if (sc->classes[place].nul & range)
+      return false;  // the words would end at the NUL
+    const group_check &c = sc->checks[place];
+    uint64_t starts = c.start & range, ends = c.end & range;
+    for (;;) {
+      if (open == SIZE_MAX && starts && !((c.wrong | c.gap) & range & -(starts & -starts))) {
+        // The words from the next one on: all values, one delimiter apart.
+        uint64_t last_start = (uint64_t)1 << (63 - __builtin_clzll(starts));
+        uint64_t whole = ends & (last_start - 1);  // the ends of the words before the last
+        uint64_t last_end = ends & ~(last_start - 1);
+        size_t first = base + (size_t)__builtin_ctzll(starts);
+        if (last_end)
+          add_values(&r, data, first, base + (size_t)__builtin_ctzll(last_end),
+                     bit_count(whole) + 1);
+        else if (whole)
+          add_values(&r, data, first, base + 63 - (size_t)__builtin_clzll(whole),
+                     bit_count(whole));
+        if (!last_end)
+          open = base + (size_t)__builtin_ctzll(last_start);
+        open_wrong = false;
+        break;
+      }
+      size_t start;
+      uint64_t span;  // the word's bits in this group, from its first byte or low on
+      bool wrong;
+      if (open != SIZE_MAX) {
+        start = open;
+        open = SIZE_MAX;
+        span = range;  // a window made afresh may hold earlier bytes of the group
+        wrong = open_wrong;
+      } else if (starts) {
+        uint64_t start_bit = starts & -starts;
+        starts ^= start_bit;
+        start = base + (size_t)__builtin_ctzll(start_bit);
+        span = -start_bit;
+        wrong = false;
+      } else {
+        break;
+      }
+      if (!ends) {
+        open = start;
+        open_wrong = wrong || (c.wrong & span);
+        break;
+      }
+      uint64_t end_bit = ends & -ends;
+      ends ^= end_bit;
+      size_t end = base + (size_t)__builtin_ctzll(end_bit);
+      span &= end_bit | (end_bit - 1);
+      if (wrong || (c.wrong & span)) {
+        char first = data[start];
+        if (first == ':' || is_quoting(first))
+          return false;  // the error or the warning
+        continue;
+      }
+      add_values(&r, data, start, end, 1);
+    }
+    if (newline - base < 64)
+      break;
+    low = base + 64;
+  }
+  if (r.in_run)
+    r.at = copy_run(r.at, data, r.start, r.end, r.made);
+  end_line(sc, r.at, r.values);
+  return true;
+}
+
+// What take_line() did with a line.
+enum line_taken { line_left, line_ignored, line_output };
+
+// Handles the line data[from, newline]: ignored when its first word is not
+// OUTPUT, the exact path's when the keyword is followed by a NUL. The keyword test
+// reads at most seven bytes past the blanks: the newline among them fails it first,
+// and so does a NUL, as in the exact loop.
+static inline line_taken take_line(scan *sc, size_t from, size_t newline) {
+  const char *data = sc->data;
+  size_t keyword = from;
+  char c = data[keyword];
+  while (c == ' ' || c == '\t')
+    c = data[++keyword];
+  if (c != 'O' || memcmp(data + keyword + 1, "UTPUT", 5) != 0)
+    return line_ignored;
+  char delimiter = data[keyword + 6];
+  if (delimiter != ' ' && delimiter != '\t')
+    return delimiter == '\0' ? line_left : line_ignored;  // OUTPUT, then a NUL: no words
+  sc->streak = from == sc->after_output;
+  if (!take_output_line(sc, keyword + 7, newline))
+    return line_left;
+  sc->after_output = newline + 1;
+  return line_output;
+}
+
+// Why a scan stopped at a line that does not end in the data: more input is
+// needed, unless the line has its most bytes already (too long for the exact path
+// to report).
+static inline whole_lines_stop unended(const scan *sc, size_t from, size_t available) {
+  return available - from >= sc->run->most ? whole_lines_exact : whole_lines_more_input;
+}
+
+// One memchr() a line: the portable path.
+static size_t lines_by_memchr(scan *sc, size_t available, whole_lines_stop *stop) {
+  const size_t most = sc->run->most;
+  unsigned long lines = 0;
+  size_t from = 0;
+  for (;;) {
+    size_t limit = available - from < most ? available - from : most;
+    const char *found = (const char *)memchr(sc->data + from, '\n', limit);
+    if (!found) {
+      *stop = unended(sc, from, available);
+      break;
+    }
+    size_t newline = (size_t)(found - sc->data);
+    if (take_line(sc, from, newline) == line_left) {
+      *stop = whole_lines_exact;
+      break;
+    }
+    lines++;
+    from = newline + 1;
+  }
+  sc->run->line_number += lines;
+  return from;
+}
+
+enum { newline_batch = 32 };
+
+// The newlines from masks made 32 groups (2 KiB) at a time, each line a bit search.
+static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop) {
+  const size_t most = sc->run->most;
+  unsigned long lines = 0;
+  uint64_t masks[newline_batch];
+  size_t batch = 0, count = 0;  // masks[0, count) are of the groups from batch on
+  size_t group = 0;             // the group of current
+  uint64_t current = 0;         // its newlines not taken yet
+  size_t from = 0;
+  for (;;) {
+    while (current == 0) {
+      if ((count > 0 && ++group >= sc->groups) || group >= sc->groups) {
+        *stop = unended(sc, from, available);
+        sc->run->line_number += lines;
+        return from;
+      }
+      if (group >= batch + count) {
+        batch = group;
+        count = sc->groups - batch < (size_t)newline_batch ? sc->groups - batch
+                                                           : (size_t)newline_batch;
+        sc->run->masks->newlines(sc->data + 64 * batch, count, masks);
+        if (batch + count == sc->groups && available % 64 != 0)
+          masks[count - 1] &= ((uint64_t)1 << (available % 64)) - 1;
+      }
+      current = masks[group - batch];
+    }
+    size_t newline = 64 * group + (size_t)__builtin_ctzll(current);
+    current &= current - 1;
+    // Too long: the exact loop reports it.
+    if (newline - from >= most || take_line(sc, from, newline) == line_left) {
+      *stop = whole_lines_exact;
+      sc->run->line_number += lines;
+      return from;
+    }
+    lines++;
+    from = newline + 1;
+  }
+}
+
+size_t whole_lines_room(size_t available) {
+  // The values of a line never outgrow it: the keyword and its delimiter make up
+  // for the terminator, each value's delimiter for its separator. The copies of
+  // short words may write 64 bytes past the last value.
+  return available + 64;
+}
+
+size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available,
+                        whole_lines_stop *stop) {
+  scan sc;
+  sc.run = run;
+  sc.data = data;
+  sc.groups = (available + 63) / 64;
+  sc.available = available;
+  sc.origin = 0;
+  sc.window_count = 0;
+  sc.carry = {};
+  sc.streak = false;
+  sc.after_output = SIZE_MAX;
+  sc.written = run->written;
+  sc.any_value = value_count != 0;
+  sc.values = 0;
+  size_t taken = run->masks->wide ? lines_by_masks(&sc, available, stop)
+                                  : lines_by_memchr(&sc, available, stop);
+  long long count = value_count + sc.values;
+  value_count = count > INT_MAX ? INT_MAX : (int)count;
+  if (sc.written > run->written) {
+    fwrite_unlocked(run->written, 1, (size_t)(sc.written - run->written), run->out);
+    if (ferror_unlocked(run->out))
+      *stop = whole_lines_lost_output;
+  }
+  return taken;
+}
