@@ -4,11 +4,12 @@
 // field_scan.h as the exact scan would for the same bytes, so that the one
 // test of what a scan measured, test_integer() or test_real(), decides the
 // field on every path.
-// A field here is length bytes at field, 1 to 63, ended by whitespace; bit i
-// of each mask stands for field[i] (bits from length on are ignored). A
-// measure returns false when the field is not in a common shape (a sign or a
-// point out of place, a long exponent): the caller then measures it with the
-// byte scans of field_scan.h, which take every shape. The counts that the
+// A field here is the bytes from line[start] up to line[end], 0 <= start <
+// end <= 63, ended by whitespace; bit i of each mask stands for line[i] (the
+// bits outside the field are ignored). A measure returns false when the
+// field is not in a common shape (a sign or a point out of place, a long
+// exponent): the caller then measures it with the byte scans of
+// field_scan.h, which take every shape. The counts that the
 // field's spec never reads may be left as the scan starts them: the callers
 // say which they need.
 #ifndef FIELDPROBE_FIELD_MASKS_H
@@ -18,7 +19,8 @@
 
 #include "field_scan.h"
 
-// The classes of a real field's bytes, bit i for field[i].
+// The classes of the bytes of a line (or of a piece of one), bit i for
+// line[i].
 struct field_window {
   uint64_t digit;
   uint64_t point;
@@ -26,9 +28,14 @@ struct field_window {
   uint64_t exponent;
 };
 
-// The bits of the first length bytes, length 1 to 63.
+// The bits of the first length bytes, length 0 to 63.
 inline uint64_t field_bits(int length) {
   return ((uint64_t)1 << length) - 1;
+}
+
+// The bits of the bytes from start up to end, 0 <= start < end <= 63.
+inline uint64_t field_span(int start, int end) {
+  return field_bits(end) & ~field_bits(start);
 }
 
 // Whether a digit of the count digits at digits is not 0.
@@ -43,16 +50,17 @@ inline bool any_nonzero_digit(const unsigned char *digits, int count) {
 // the shape the scan takes whole; any other byte ends the scan before the
 // whitespace, and the field fails. Returns false for such a field. nonzero
 // is measured only when wanted (every kind but d).
-[[gnu::always_inline]] inline bool integer_masks_measure(const unsigned char *field, int length,
-                                                         uint64_t digit, bool want_nonzero,
-                                                         integer_scan *scan) {
-  const uint64_t bytes = field_bits(length);
-  const bool signed_field = field[0] == '+' || field[0] == '-';
-  if ((bytes & ~digit) != (uint64_t)signed_field)
+[[gnu::always_inline]] inline bool integer_masks_measure(const unsigned char *line, int start,
+                                                         int end, uint64_t digit,
+                                                         bool want_nonzero, integer_scan *scan) {
+  const unsigned char first = line[start];
+  const int signed_field = first == '+' || first == '-';
+  if ((field_span(start, end) & ~digit) != (uint64_t)signed_field << start)
     return false;
-  scan->negative = field[0] == '-';
-  scan->digit_seen = length > (int)signed_field;
-  scan->nonzero = want_nonzero && any_nonzero_digit(field + signed_field, length - signed_field);
+  const int digits = start + signed_field;
+  scan->negative = first == '-';
+  scan->digit_seen = end > digits;
+  scan->nonzero = want_nonzero && any_nonzero_digit(line + digits, end - digits);
   return true;
 }
 
@@ -61,46 +69,52 @@ inline bool any_nonzero_digit(const unsigned char *digits, int count) {
 // a sign right after it or none, digits. The exponent's value is measured
 // only when wanted (a precision is required), and then only up to eight
 // digits; the significant digits only when wanted.
-[[gnu::always_inline]] inline bool real_masks_measure(const unsigned char *field, int length,
-                                                      const field_window *classes,
+[[gnu::always_inline]] inline bool real_masks_measure(const unsigned char *line, int start,
+                                                      int end, const field_window *classes,
                                                       bool want_exponent, bool want_significant,
                                                       real_scan *scan) {
-  const uint64_t bytes = field_bits(length);
-  const uint64_t digit = classes->digit & bytes;
+  const uint64_t bytes = field_span(start, end);
   // The bytes that are not digits: at most one point and one mark, the point
   // before the mark, a sign as the first byte and one after the mark, nothing
   // else. (The classes do not overlap, so others is the sum of its parts.)
-  const uint64_t others = bytes & ~digit;
+  const uint64_t others = bytes & ~classes->digit;
   const uint64_t point = others & classes->point;
   const uint64_t mark = others & classes->exponent;
-  const uint64_t leading_sign = others & classes->sign & 1;
-  const uint64_t mark_sign = others & classes->sign & (mark << 1);
-  if ((others ^ point ^ mark ^ leading_sign ^ mark_sign) | (point & (point - 1)) |
-      (mark & (mark - 1)))
-    return false;
-  const int at_mark = mark ? __builtin_ctzll(mark) : length;  // the mantissa's end
-  const int mantissa_digits = at_mark - (int)leading_sign - (point != 0);
-  // A point after the mark, or a mark before any digit, ends the scan early.
-  if (mark && (point > mark || mantissa_digits == 0))
-    return false;
-  scan->point_seen = point != 0;
-  scan->decimals = point ? at_mark - __builtin_ctzll(point) - 1 : 0;
-  scan->part_has_digits = mantissa_digits > 0;
-  if (mark) {
+  const uint64_t leading_sign = others & classes->sign & ((uint64_t)1 << start);
+  const int sign_bytes = leading_sign != 0;
+  int mantissa_digits;
+  if (mark == 0) {  // the usual shape of fixed notation: one point or none
+    if ((others ^ point ^ leading_sign) | (point & (point - 1)))
+      return false;
+    mantissa_digits = end - start - sign_bytes - (point != 0);
+    scan->decimals = point ? end - __builtin_ctzll(point) - 1 : 0;
+    scan->part_has_digits = mantissa_digits > 0;
+  } else {
+    const uint64_t mark_sign = others & classes->sign & (mark << 1);
+    // A point after the mark, or a mark before any digit, ends the scan early.
+    if ((others ^ point ^ mark ^ leading_sign ^ mark_sign) | (point & (point - 1)) |
+        (mark & (mark - 1)) | (point > mark))
+      return false;
+    const int at_mark = __builtin_ctzll(mark);  // the mantissa's end
+    mantissa_digits = at_mark - start - sign_bytes - (point != 0);
+    if (mantissa_digits == 0)
+      return false;
+    scan->decimals = point ? at_mark - __builtin_ctzll(point) - 1 : 0;
     scan->exponent_seen = true;
     const int digits_from = at_mark + 1 + (mark_sign != 0);
-    const int exponent_digits = length - digits_from;
+    const int exponent_digits = end - digits_from;
     scan->part_has_digits = exponent_digits > 0;
-    scan->exponent_negative = mark_sign && field[at_mark + 1] == '-';
+    scan->exponent_negative = mark_sign && line[at_mark + 1] == '-';
     if (want_exponent && exponent_digits > 0) {
       if (exponent_digits > 8)
         return false;
-      scan->exponent_value = scan_digits_value(field + digits_from, (size_t)exponent_digits);
+      scan->exponent_value = scan_digits_value(line + digits_from, (size_t)exponent_digits);
     }
   }
+  scan->point_seen = point != 0;
   if (want_significant && mantissa_digits > 0) {
     // Leading zeros, the point skipped, do not count as significant.
-    const unsigned char *at = field + __builtin_ctzll(digit);
+    const unsigned char *at = line + __builtin_ctzll(classes->digit & bytes);
     int leading_zeros = 0;
     for (; leading_zeros < mantissa_digits; leading_zeros++, at++) {
       if (*at == '.')

@@ -184,7 +184,7 @@ inline int64_t scan_append_digit(int64_t value, int digit) {
 }
 
 // Returns whether measured scan_meets the requirement (0 none, n exactly n, -n at least n).
-inline bool scan_meets(int64_t measured, int32_t requirement) {
+[[gnu::always_inline]] inline bool scan_meets(int64_t measured, int32_t requirement) {
   if (requirement < 0)
     return measured >= -(int64_t)requirement;
   return requirement == 0 || measured == requirement;

@@ -29,13 +29,11 @@ static field_measure measure_of(const field_spec *spec) {
   case family_skip:
     return measure_skip;
   case family_integer:
-    return spec->kind == kind_integer ? measure_any_integer : measure_integer;
+    return integer_measure(spec->kind);
   case family_real:
     break;
   }
-  if (spec->precision != 0)
-    return spec->significant_digits != 0 ? measure_real_both : measure_real_places;
-  return spec->significant_digits != 0 ? measure_real_significant : measure_real;
+  return real_measure(spec->kind, spec->precision != 0, spec->significant_digits != 0);
 }
 
 // The fields of the plan of the run. Here, where a run that fails ends the
@@ -127,58 +125,86 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit) {
           window(rows[number_sign], at), window(rows[number_exponent], at)};
 }
 
-// Whether the real field of spec, length bytes at field, passes, its classes
-// from bit shift of classes on; the exponent's value and the significant
-// digits are measured only when told.
+// Whether the real field of spec from line[start] up to line[end] passes, its
+// classes in classes, when spec is of kind and requires a precision when
+// places is set and significant digits when significant is: spec's one test
+// with these known, measured from the masks as far as the test reads, or by
+// the byte scans where the masks do not tell.
+template <field_kind kind, bool places, bool significant>
 [[gnu::always_inline]] static inline bool real_field_passes(const field_spec *spec,
-                                                            const unsigned char *field, int length,
-                                                            const field_window *classes,
-                                                            int shift, bool want_exponent,
-                                                            bool want_significant) {
-  const field_window shifted = {classes->digit >> shift, classes->point >> shift,
-                                classes->sign >> shift, classes->exponent >> shift};
+                                                            const unsigned char *line, int start,
+                                                            int end, const field_window *classes) {
+  field_spec known = *spec;
+  known.kind = kind;
+  if (!places)
+    known.precision = 0;
+  if (!significant)
+    known.significant_digits = 0;
   // The measure of the masks in a record of its own, which stays in
   // registers; the byte scans fill another.
   real_scan scan = real_scan_start;
-  if (!real_masks_measure(field, length, &shifted, want_exponent, want_significant, &scan))
-    return long_field_passes(spec, field, field + length);
+  if (!real_masks_measure(line, start, end, classes, places, significant, &scan))
+    return long_field_passes(spec, line + start, line + end);
   int64_t precision;
-  return test_real(spec, &scan, &precision) == real_passes;
+  return test_real(&known, &scan, &precision) == real_passes;
 }
 
-// Whether the integer field of spec, length bytes at field, passes, its
-// digits from bit shift of digits on; nonzero is measured only when told.
-[[gnu::always_inline]] static inline bool integer_field_passes(const field_spec *spec,
-                                                               const unsigned char *field,
-                                                               int length, uint64_t digits,
-                                                               int shift, bool want_nonzero) {
+// Whether the integer field of kind from line[start] up to line[end] passes,
+// its digits in digit: the one test of the kind.
+template <field_kind kind>
+[[gnu::always_inline]] static inline bool integer_field_passes(const unsigned char *line,
+                                                               int start, int end,
+                                                               uint64_t digit) {
   integer_scan scan;
-  // A field not in the one shape of integers fails.
-  return integer_masks_measure(field, length, digits >> shift, want_nonzero, &scan) &&
-         test_integer(spec->kind, &scan) == integer_passes;
+  // A field not in the one shape of integers fails; d reads no nonzero.
+  return integer_masks_measure(line, start, end, digit, kind != kind_integer, &scan) &&
+         test_integer(kind, &scan) == integer_passes;
 }
 
-// Whether the field of plan field, length bytes (1 to window_bits - 1) at
-// field, passes, its classes from bit shift of classes on.
+// Whether the field of plan field from line[start] up to line[end] passes
+// (0 <= start < end < window_bits), its classes in classes.
 [[gnu::always_inline]] static inline bool field_passes(const whole_field *plan_field,
-                                                       const unsigned char *field, int length,
-                                                       const field_window *classes, int shift) {
+                                                       const unsigned char *line, int start,
+                                                       int end, const field_window *classes) {
   const field_spec *spec = plan_field->spec;
+  const uint64_t digit = classes->digit;
   switch (plan_field->measure) {
   case measure_skip:
     return true;
-  case measure_any_integer:
-    return integer_field_passes(spec, field, length, classes->digit, shift, false);
-  case measure_integer:
-    return integer_field_passes(spec, field, length, classes->digit, shift, true);
-  case measure_real:
-    return real_field_passes(spec, field, length, classes, shift, false, false);
-  case measure_real_places:
-    return real_field_passes(spec, field, length, classes, shift, true, false);
-  case measure_real_significant:
-    return real_field_passes(spec, field, length, classes, shift, false, true);
-  case measure_real_both:
-    return real_field_passes(spec, field, length, classes, shift, true, true);
+  case integer_measure(kind_integer):
+    return integer_field_passes<kind_integer>(line, start, end, digit);
+  case integer_measure(kind_positive):
+    return integer_field_passes<kind_positive>(line, start, end, digit);
+  case integer_measure(kind_negative):
+    return integer_field_passes<kind_negative>(line, start, end, digit);
+  case integer_measure(kind_nonnegative):
+    return integer_field_passes<kind_nonnegative>(line, start, end, digit);
+  case integer_measure(kind_nonpositive):
+    return integer_field_passes<kind_nonpositive>(line, start, end, digit);
+  case real_measure(kind_real, false, false):
+    return real_field_passes<kind_real, false, false>(spec, line, start, end, classes);
+  case real_measure(kind_real, false, true):
+    return real_field_passes<kind_real, false, true>(spec, line, start, end, classes);
+  case real_measure(kind_real, true, false):
+    return real_field_passes<kind_real, true, false>(spec, line, start, end, classes);
+  case real_measure(kind_real, true, true):
+    return real_field_passes<kind_real, true, true>(spec, line, start, end, classes);
+  case real_measure(kind_fixed, false, false):
+    return real_field_passes<kind_fixed, false, false>(spec, line, start, end, classes);
+  case real_measure(kind_fixed, false, true):
+    return real_field_passes<kind_fixed, false, true>(spec, line, start, end, classes);
+  case real_measure(kind_fixed, true, false):
+    return real_field_passes<kind_fixed, true, false>(spec, line, start, end, classes);
+  case real_measure(kind_fixed, true, true):
+    return real_field_passes<kind_fixed, true, true>(spec, line, start, end, classes);
+  case real_measure(kind_scientific, false, false):
+    return real_field_passes<kind_scientific, false, false>(spec, line, start, end, classes);
+  case real_measure(kind_scientific, false, true):
+    return real_field_passes<kind_scientific, false, true>(spec, line, start, end, classes);
+  case real_measure(kind_scientific, true, false):
+    return real_field_passes<kind_scientific, true, false>(spec, line, start, end, classes);
+  case real_measure(kind_scientific, true, true):
+    return real_field_passes<kind_scientific, true, true>(spec, line, start, end, classes);
   }
   __builtin_unreachable();
 }
@@ -220,8 +246,8 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit) {
       const int end = __builtin_ctzll(ends);
       starts &= starts - 1;
       ends &= ends - 1;
-      const field_window classes = classes_at(anchor + (size_t)start);
-      if (!field_passes(&plan->fields[field], from + anchor + start, end - start, &classes, 0))
+      const field_window classes = classes_at(anchor);
+      if (!field_passes(&plan->fields[field], from + anchor, start, end, &classes))
         return false;
       field++;
     }
@@ -251,13 +277,11 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit) {
   if (plan->count == 1) {  // one field, as in a trace: no loop
     if (starts == 0 || (starts & (starts - 1)) != 0)
       return false;
-    const int start = __builtin_ctzll(starts);
-    const size_t field_at = at + (size_t)start;
-    field_window classes = {window(rows[number_digit], field_at), 0, 0, 0};
+    field_window classes = {window(rows[number_digit], at), 0, 0, 0};
     if (plan->reals)
-      classes = classes_at(field_at);
-    return field_passes(plan->fields, from + at + start, __builtin_ctzll(ends) - start, &classes,
-                        0);
+      classes = classes_at(at);
+    return field_passes(plan->fields, from + at, __builtin_ctzll(starts), __builtin_ctzll(ends),
+                        &classes);
   }
   if (bit_count && __builtin_popcountll(starts) != plan->count)
     return false;  // a field missing, or one more than the specs
@@ -273,7 +297,7 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit) {
     const int end = __builtin_ctzll(ends);
     starts &= starts - 1;
     ends &= ends - 1;
-    if (!field_passes(field, from + at + start, end - start, &classes, start))
+    if (!field_passes(field, from + at, start, end, &classes))
       return false;
   }
   return bit_count || starts == 0;  // no field more than the specs
@@ -321,20 +345,19 @@ lines_in(const whole_lines_plan *plan, const unsigned char *from, const unsigned
 [[gnu::always_inline]] static inline const unsigned char *
 word_field_end(const whole_field *field, const unsigned char *from, const unsigned char *end) {
   const field_spec *spec = field->spec;
-  switch (field->measure) {
-  case measure_skip: {
+  switch (spec->family) {
+  case family_skip: {
     const unsigned char *at = skip_scan(from);
     return at < end ? at : nullptr;
   }
-  case measure_any_integer:
-  case measure_integer: {
+  case family_integer: {
     integer_scan scan = {};
     const unsigned char *at = scan_integer(from, end, &scan);
     if (!at || !is_whitespace(*at) || test_integer(spec->kind, &scan) != integer_passes)
       return nullptr;
     return at;
   }
-  default: {
+  case family_real: {
     real_scan scan = real_scan_start;
     int64_t precision;
     const unsigned char *at = scan_real(from, end, &scan);
@@ -343,6 +366,7 @@ word_field_end(const whole_field *field, const unsigned char *from, const unsign
     return at;
   }
   }
+  __builtin_unreachable();
 }
 
 // The line at from on the word scans: the byte after its newline when it lies

@@ -27,17 +27,21 @@
 #include "byte_masks.h"
 #include "field_spec.h"
 
-// How the whole-line path measures a field: its family and, for the real
-// ones, the counts its spec reads, so that each is measured only when read.
-enum field_measure : unsigned char {
-  measure_skip,
-  measure_any_integer,       // kind d: no test of zero
-  measure_integer,           // the other integer kinds
-  measure_real,              // no precision and no significant digits required
-  measure_real_places,       // a precision required: the exponent's value is read
-  measure_real_significant,  // significant digits required
-  measure_real_both,
-};
+// How the whole-line path measures and tests a field: by its family and,
+// within it, by what its spec reads (the kind, whether a precision and
+// significant digits are required), so that the one test of field_scan.h is
+// compiled once for each, with only the comparisons that its spec makes. The
+// real ones are real_measure() of the three; then skip; then the integer
+// kinds in their order.
+typedef unsigned char field_measure;
+
+inline constexpr field_measure real_measure(field_kind kind, bool places, bool significant) {
+  return (field_measure)(kind * 4 + places * 2 + significant);
+}
+inline constexpr field_measure measure_skip = real_measure(kind_scientific, true, true) + 1;
+inline constexpr field_measure integer_measure(field_kind kind) {
+  return (field_measure)(measure_skip + 1 + (kind - kind_integer));
+}
 
 // One field of the plan.
 struct whole_field {
