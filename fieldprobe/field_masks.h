@@ -48,19 +48,24 @@ inline bool any_nonzero_digit(const unsigned char *digits, int count) {
 
 // An integer field: a sign as the first byte or none, then digits only, is
 // the shape the scan takes whole; any other byte ends the scan before the
-// whitespace, and the field fails. Returns false for such a field. nonzero
-// is measured only when wanted (every kind but d).
+// whitespace, and the field fails. others holds the field's bytes that are
+// not digits, leading_sign its first byte when that is a sign. Returns false
+// for a field in another shape or without digits; fills *scan for the
+// others, with negative and nonzero only when wanted (every kind but d).
 [[gnu::always_inline]] inline bool integer_masks_measure(const unsigned char *line, int start,
-                                                         int end, uint64_t digit,
-                                                         bool want_nonzero, integer_scan *scan) {
-  const unsigned char first = line[start];
-  const int signed_field = first == '+' || first == '-';
-  if ((field_span(start, end) & ~digit) != (uint64_t)signed_field << start)
+                                                         int end, uint64_t others,
+                                                         uint64_t leading_sign, bool wanted,
+                                                         integer_scan *scan) {
+  const int digits = start + (leading_sign != 0);
+  if (others != leading_sign || digits == end)
     return false;
-  const int digits = start + signed_field;
-  scan->negative = first == '-';
-  scan->digit_seen = end > digits;
-  scan->nonzero = want_nonzero && any_nonzero_digit(line + digits, end - digits);
+  scan->digit_seen = true;
+  scan->negative = false;
+  scan->nonzero = false;
+  if (wanted) {
+    scan->negative = leading_sign && line[start] == '-';
+    scan->nonzero = line[digits] != '0' || any_nonzero_digit(line + digits, end - digits);
+  }
   return true;
 }
 

@@ -1,11 +1,12 @@
 // whole_lines.cpp - the whole-line path: the block's masks in rows, one word
-// of 64 bytes after another, and the walk over its lines and fields.
-// A line is walked in windows of 57 bytes, each anchored at a byte that
-// follows white space (the line's start, a field's start or the white space
-// after a field), so that the field starts and ends inside a window are
-// found from it alone; a field that goes on past its window anchors the next
-// one at its start, and one longer than a window is measured by the byte
-// scans.
+// of 64 bytes after another, and the walk over its fields and lines.
+// The walk goes over the groups of 64 bytes in order and takes from each its
+// field starts, field ends and newlines as bits, so that a line costs its
+// newline and each field its own test, however many lines a group holds and
+// however many groups a line spans. A field that lies in its group is tested
+// on the group's masks; one that runs into the next group is found and
+// tested apart, on a window of the rows from its start, or by the byte
+// scans when it is longer than a window.
 #include "whole_lines.h"
 
 #include <stdint.h>
@@ -23,17 +24,56 @@ static const size_t row_words = input_block_capacity / 64 + 4;
 // rows[c][g]: class c of the 64 bytes from 64 g on of the bytes last taken.
 static uint64_t rows[number_classes][row_words];
 
-// The measure of a field of spec.
-static field_measure measure_of(const field_spec *spec) {
+// The passes of an integer spec that takes every integer.
+static const uint64_t every_integer = 0xf;
+
+// The field of spec in the plan: its measure, and the outcomes of the
+// spec's one test over the counts of its usual shape.
+static whole_field plan_field_of(const field_spec *spec) {
+  whole_field field = {measure_real, {0, 0}, spec};
+  int64_t precision;
   switch (spec->family) {
   case family_skip:
-    return measure_skip;
+    field.measure = measure_skip;
+    return field;
   case family_integer:
-    return integer_measure(spec->kind);
+    field.measure = measure_integer;
+    for (int negative = 0; negative < 2; negative++) {
+      for (int nonzero = 0; nonzero < 2; nonzero++) {
+        const integer_scan scan = {negative != 0, true, nonzero != 0};
+        if (test_integer(spec->kind, &scan) == integer_passes)
+          field.passes[0] |= (uint64_t)1 << (2 * negative + nonzero);
+      }
+    }
+    return field;
   case family_real:
     break;
   }
-  return real_measure(spec->kind, spec->precision != 0, spec->significant_digits != 0);
+  if (spec->significant_digits != 0 && spec->precision != 0)
+    return field;
+  field.measure = spec->significant_digits == 0 ? measure_places : measure_significant;
+  for (int point = 0; point < 2; point++) {
+    for (int count = 0; count < 64; count++) {
+      real_scan scan = real_scan_start;
+      scan.point_seen = point != 0;
+      scan.part_has_digits = true;
+      scan.zeros = real_scan::nonzero;
+      if (field.measure == measure_places) {
+        if (!point && count != 0)
+          break;  // no decimals without a point
+        scan.decimals = count;
+        scan.significant = 1;
+      } else {
+        // The precision is not tested, so neither the decimals nor the
+        // exponent's value matter.
+        scan.exponent_seen = true;
+        scan.significant = count;
+      }
+      if (test_real(spec, &scan, &precision) == real_passes)
+        field.passes[point] |= (uint64_t)1 << count;
+    }
+  }
+  return field;
 }
 
 // The fields of the plan of the run. Here, where a run that fails ends the
@@ -45,7 +85,7 @@ static whole_field *plan_fields;
 bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int count,
                            const byte_mask_ops *masks) {
   free(plan_fields);
-  plan_fields = (whole_field *)malloc((size_t)count * sizeof(whole_field));
+  plan_fields = (whole_field *)malloc(((size_t)count + 1) * sizeof(whole_field));
   whole_field *fields = plan_fields;
   // The clone with the bit instructions only beside the masks of AVX2 and
   // AVX-512, so that the SSE2 and portable paths stay the baseline's.
@@ -53,16 +93,14 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
 #if defined(__x86_64__)
   const bool wide_masks =
       masks == byte_mask_ops_of(byte_mask_avx2) || masks == byte_mask_ops_of(byte_mask_avx512);
-  bits = wide_masks && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
+  bits = wide_masks && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #endif
-  *plan = {masks, fields, count, bits, false};
+  *plan = {masks, fields, count, bits};
   if (!fields)
     return false;
-  for (int i = 0; i < count; i++) {
-    fields[i] = {measure_of(&specs[i]), &specs[i]};
-    plan->reals = plan->reals || specs[i].family == family_real;
-  }
+  for (int i = 0; i < count; i++)
+    fields[i] = plan_field_of(&specs[i]);
+  fields[count] = {measure_none, {0, 0}, nullptr};
   return true;
 }
 
@@ -82,19 +120,6 @@ static const int window_bits = 57;
   uint64_t word;
   memcpy(&word, (const unsigned char *)row + at / 8, sizeof word);
   return word >> (at % 8);
-}
-
-// The first bit of row at or after at that is set, below limit; limit when
-// there is none.
-static size_t next_bit(const uint64_t *row, size_t at, size_t limit) {
-  for (; at < limit; at += window_bits) {
-    const uint64_t bits = window(row, at) & field_bits(window_bits);
-    if (bits) {
-      const size_t found = at + (size_t)__builtin_ctzll(bits);
-      return found < limit ? found : limit;
-    }
-  }
-  return limit;
 }
 
 // Whether the field of spec from field to end passes, measured by the byte
@@ -125,218 +150,229 @@ static size_t next_bit(const uint64_t *row, size_t at, size_t limit) {
           window(rows[number_sign], at), window(rows[number_exponent], at)};
 }
 
-// Whether the real field of spec from line[start] up to line[end] passes, its
-// classes in classes, when spec is of kind and requires a precision when
-// places is set and significant digits when significant is: spec's one test
-// with these known, measured from the masks as far as the test reads, or by
-// the byte scans where the masks do not tell.
-template <field_kind kind, bool places, bool significant>
-[[gnu::always_inline]] static inline bool real_field_passes(const field_spec *spec,
-                                                            const unsigned char *line, int start,
-                                                            int end, const field_window *classes) {
-  field_spec known = *spec;
-  known.kind = kind;
-  if (!places)
-    known.precision = 0;
-  if (!significant)
-    known.significant_digits = 0;
-  // The measure of the masks in a record of its own, which stays in
-  // registers; the byte scans fill another.
+// Whether the real field of spec from line[start] up to line[end] passes,
+// line[0] at bit at of the rows, measured in full from its masks (by the
+// byte scans where the masks do not tell) and tested: out of the walk, and
+// reading the classes itself, so that the walk keeps its values in
+// registers.
+[[gnu::noinline]] static bool real_field_in_full(const field_spec *spec,
+                                                 const unsigned char *line, size_t at, int start,
+                                                 int end) {
+  const field_window classes = classes_at(at);
   real_scan scan = real_scan_start;
-  if (!real_masks_measure(line, start, end, classes, places, significant, &scan))
+  if (!real_masks_measure(line, start, end, &classes, spec->precision != 0,
+                          spec->significant_digits != 0, &scan))
     return long_field_passes(spec, line + start, line + end);
   int64_t precision;
-  return test_real(&known, &scan, &precision) == real_passes;
-}
-
-// Whether the integer field of kind from line[start] up to line[end] passes,
-// its digits in digit: the one test of the kind.
-template <field_kind kind>
-[[gnu::always_inline]] static inline bool integer_field_passes(const unsigned char *line,
-                                                               int start, int end,
-                                                               uint64_t digit) {
-  integer_scan scan;
-  // A field not in the one shape of integers fails; d reads no nonzero.
-  return integer_masks_measure(line, start, end, digit, kind != kind_integer, &scan) &&
-         test_integer(kind, &scan) == integer_passes;
+  return test_real(spec, &scan, &precision) == real_passes;
 }
 
 // Whether the field of plan field from line[start] up to line[end] passes
-// (0 <= start < end < window_bits), its classes in classes.
+// (0 <= start < end <= window_bits), line[0] at bit at of the rows, its
+// classes (bit i for line[i]) in classes: looked up in the field's passes
+// when it is in the usual shape, measured in full otherwise.
 [[gnu::always_inline]] static inline bool field_passes(const whole_field *plan_field,
-                                                       const unsigned char *line, int start,
-                                                       int end, const field_window *classes) {
-  const field_spec *spec = plan_field->spec;
-  const uint64_t digit = classes->digit;
-  switch (plan_field->measure) {
-  case measure_skip:
+                                                       const unsigned char *line, size_t at,
+                                                       int start, int end,
+                                                       const field_window &classes) {
+  const field_measure measure = plan_field->measure;
+  if (measure == measure_skip)
     return true;
-  case integer_measure(kind_integer):
-    return integer_field_passes<kind_integer>(line, start, end, digit);
-  case integer_measure(kind_positive):
-    return integer_field_passes<kind_positive>(line, start, end, digit);
-  case integer_measure(kind_negative):
-    return integer_field_passes<kind_negative>(line, start, end, digit);
-  case integer_measure(kind_nonnegative):
-    return integer_field_passes<kind_nonnegative>(line, start, end, digit);
-  case integer_measure(kind_nonpositive):
-    return integer_field_passes<kind_nonpositive>(line, start, end, digit);
-  case real_measure(kind_real, false, false):
-    return real_field_passes<kind_real, false, false>(spec, line, start, end, classes);
-  case real_measure(kind_real, false, true):
-    return real_field_passes<kind_real, false, true>(spec, line, start, end, classes);
-  case real_measure(kind_real, true, false):
-    return real_field_passes<kind_real, true, false>(spec, line, start, end, classes);
-  case real_measure(kind_real, true, true):
-    return real_field_passes<kind_real, true, true>(spec, line, start, end, classes);
-  case real_measure(kind_fixed, false, false):
-    return real_field_passes<kind_fixed, false, false>(spec, line, start, end, classes);
-  case real_measure(kind_fixed, false, true):
-    return real_field_passes<kind_fixed, false, true>(spec, line, start, end, classes);
-  case real_measure(kind_fixed, true, false):
-    return real_field_passes<kind_fixed, true, false>(spec, line, start, end, classes);
-  case real_measure(kind_fixed, true, true):
-    return real_field_passes<kind_fixed, true, true>(spec, line, start, end, classes);
-  case real_measure(kind_scientific, false, false):
-    return real_field_passes<kind_scientific, false, false>(spec, line, start, end, classes);
-  case real_measure(kind_scientific, false, true):
-    return real_field_passes<kind_scientific, false, true>(spec, line, start, end, classes);
-  case real_measure(kind_scientific, true, false):
-    return real_field_passes<kind_scientific, true, false>(spec, line, start, end, classes);
-  case real_measure(kind_scientific, true, true):
-    return real_field_passes<kind_scientific, true, true>(spec, line, start, end, classes);
+  const uint64_t others = field_span(start, end) & ~classes.digit;
+  const uint64_t leading_sign = others & classes.sign & ((uint64_t)1 << start);
+  if (measure == measure_integer) {
+    // A field in another shape than the integers' fails. Whether it is
+    // negative and whether a digit is not 0 are measured only where the
+    // outcome depends on them (every kind but d).
+    const uint64_t passes = plan_field->passes[0];
+    integer_scan scan;
+    return integer_masks_measure(line, start, end, others, leading_sign, passes != every_integer,
+                                 &scan) &&
+           passes >> (2 * scan.negative + scan.nonzero) & 1;
   }
-  __builtin_unreachable();
+  const uint64_t point = others & classes.point;
+  const int mantissa = start + (leading_sign != 0);  // its first byte
+  const int points = point != 0;
+  if (measure == measure_places) {
+    // Digits, one point or none, a sign only as the first byte, and a digit
+    // before or after the point.
+    if ((others ^ point ^ leading_sign) == 0 && (point & (point - 1)) == 0 &&
+        end - mantissa > points)
+      return plan_field->passes[points] >> (point ? end - __builtin_ctzll(point) - 1 : 0) & 1;
+  } else if (measure == measure_none) {
+    return false;
+  } else if (measure == measure_significant) {
+    // Digits from a digit 1 to 9 on, one point or none, one mark after
+    // them, a sign or none, digits.
+    const uint64_t mark = others & classes.exponent;
+    const uint64_t mark_sign = others & classes.sign & (mark << 1);
+    if (mark != 0 && (others ^ point ^ mark ^ leading_sign ^ mark_sign) == 0 &&
+        (mark & (mark - 1)) == 0 && (point & (point - 1)) == 0 && point < mark &&
+        line[mantissa] != '0' && line[mantissa] != '.') {
+      const int at_mark = __builtin_ctzll(mark);
+      if (end > at_mark + 1 + (mark_sign != 0))
+        return plan_field->passes[points] >> (at_mark - mantissa - points) & 1;
+    }
+  }
+  return real_field_in_full(plan_field->spec, line, at, start, end);
 }
 
-// Whether the line of bytes from at to its newline at newline (offsets from
-// from, at < newline) passes: one field per spec, each passing.
-[[gnu::always_inline]] static inline bool long_line_passes(const whole_lines_plan *plan,
-                                                      const unsigned char *from, size_t at,
-                                                      size_t newline) {
-  int field = 0;
-  size_t anchor = at;
-  for (;;) {
-    const uint64_t spaces = window(rows[number_space], anchor);
+// How far the rows are made: the masks are made as the walk reaches them, a
+// few groups at a time and more as lines pass, so that the walk reads them
+// and the bytes they stand for while the cache holds both, and a line that
+// the walk refuses costs the masks of a few groups only.
+struct row_fill {
+  const byte_mask_ops *masks;
+  const unsigned char *from;
+  size_t groups;  // the groups of the bytes from from on, the two past end included
+  size_t made;    // the groups made, from the first
+  size_t batch;   // the groups the next call makes at least
+};
+
+// The groups made at most at once.
+static const size_t most_batch = 64;
+
+// Makes the rows up to group last at least.
+[[gnu::always_inline]] static inline void rows_up_to(row_fill *fill, size_t last) {
+  if (last < fill->made)
+    return;
+  size_t upto = fill->made + fill->batch;
+  if (upto < last + 1)
+    upto = last + 1;
+  if (upto > fill->groups)
+    upto = fill->groups;
+  fill->masks->classify_numbers((const char *)fill->from + 64 * fill->made, upto - fill->made,
+                                &rows[0][fill->made], row_words);
+  fill->made = upto;
+  if (fill->batch < most_batch)
+    fill->batch *= 2;
+}
+
+// Whether the field of plan field from bit start of the rows up to bit end
+// passes, a field that began in an earlier group than its end: on a window
+// of the rows from its start, or by the byte scans when it is longer than a
+// window.
+[[gnu::always_inline]] static inline bool carried_field_passes(const whole_field *field,
+                                                   const unsigned char *from, size_t start,
+                                                   size_t end) {
+  if (end - start > (size_t)window_bits || field->measure == measure_skip)
+    return long_field_passes(field->spec, from + start, from + end);
+  return field_passes(field, from + start, start, 0, (int)(end - start), classes_at(start));
+}
+
+// What walk_groups() stopped at.
+struct walk_end {
+  size_t line_start;  // the first line not taken
+  whole_lines_stop stop;
+};
+
+// The walk over the fields and lines from from up to end, the rows made as
+// fill says: each group's field starts and ends and newlines in order, with
+// the state that runs from one group into the next (the line's fields so
+// far, a field not yet ended). Adds the lines it takes to *lines.
+[[gnu::always_inline]] static inline walk_end walk_groups(const whole_lines_plan *plan,
+                                                          row_fill *fill, size_t size,
+                                                          unsigned long *lines) {
+  const unsigned char *from = fill->from;
+  const whole_field *const fields = plan->fields;
+  const int count = plan->count;
+  size_t line_start = 0;    // the current line's first byte
+  int field = 0;            // the fields of the current line taken
+  uint64_t carry = 0;       // 1 when the byte before the group is not white space
+  bool carried = false;     // a field began in an earlier group and has not ended
+  size_t carried_from = 0;  // its first byte
+  for (size_t group = 0; 64 * group < size; group++) {
+    rows_up_to(fill, group);
+    const uint64_t spaces = rows[number_space][group];
     const uint64_t others = ~spaces;
-    // The byte before the anchor is white space, or the anchor starts a field.
-    const size_t left = newline - anchor;
-    const int seen = left < window_bits ? (int)left : window_bits;  // bytes of the line
-    uint64_t starts = others & ~(others << 1) & field_bits(seen);
-    uint64_t ends = spaces & (others << 1) & field_bits(window_bits);
-    bool anchored = false;  // the next window's anchor is set
-    while (starts && !anchored) {
-      if (field == plan->count)
-        return false;  // a field more than the specs
-      const int start = __builtin_ctzll(starts);
-      if (ends == 0) {  // the field goes on past the window
-        anchored = true;
-        if (start > 0) {
-          anchor += (size_t)start;
-          break;
-        }
-        // The newline at the latest.
-        const size_t field_end = next_bit(rows[number_space], anchor + window_bits, newline + 1);
-        if (!long_field_passes(plan->fields[field].spec, from + anchor, from + field_end))
-          return false;
-        field++;
-        anchor = field_end;
-        break;
-      }
-      const int end = __builtin_ctzll(ends);
-      starts &= starts - 1;
+    const uint64_t after_other = (others << 1) | carry;
+    uint64_t starts = others & ~after_other;
+    uint64_t ends = spaces & after_other;
+    uint64_t newlines = rows[number_newline][group];
+    int last_bit = 63;  // the group's last byte
+    if (size - 64 * group < 64) {  // the bytes from size on do not count
+      last_bit = (int)(size - 64 * group) - 1;
+      const uint64_t live = field_bits(last_bit + 1);
+      starts &= live;
+      ends &= live;
+      newlines &= live;
+    }
+    carry = others >> last_bit & 1;
+    if (carried) {
+      // The field ends at the group's first end, or goes on past it.
+      if (ends == 0)
+        continue;
+      const size_t field_end = 64 * group + (size_t)__builtin_ctzll(ends);
       ends &= ends - 1;
-      const field_window classes = classes_at(anchor);
-      if (!field_passes(&plan->fields[field], from + anchor, start, end, &classes))
-        return false;
+      if (!carried_field_passes(&fields[field], from, carried_from, field_end))
+        return {line_start, whole_lines_refused};
       field++;
+      carried = false;
     }
-    if (!anchored) {
-      // Every field start of the window is done: the line ends in it, or the
-      // window's last byte is white space and the next window follows it.
-      if (left <= window_bits)
-        return field == plan->count;
-      anchor += window_bits;
+    // A field that runs on into the next group starts at the group's last
+    // start: it is carried, and the fields in the group all have their ends.
+    const bool carries = carry && starts != 0;
+    const int last_start = carries ? 63 - __builtin_clzll(starts) : 0;
+    starts &= ~((uint64_t)carries << last_start);
+    const field_window classes = {rows[number_digit][group], rows[number_point][group],
+                                  rows[number_sign][group], rows[number_exponent][group]};
+    const unsigned char *bytes = from + 64 * group;
+    for (;;) {
+      // The fields before the next newline, then the newline.
+      const uint64_t before = newlines ? (newlines & -newlines) - 1 : ~(uint64_t)0;
+      uint64_t line_starts = starts & before;
+      starts &= ~before;
+      while (line_starts) {
+        const int start = __builtin_ctzll(line_starts);
+        line_starts &= line_starts - 1;
+        const int field_end = __builtin_ctzll(ends);
+        ends &= ends - 1;
+        if (!field_passes(&fields[field], bytes, 64 * group, start, field_end, classes))
+          return {line_start, whole_lines_refused};
+        field++;
+      }
+      if (newlines == 0)
+        break;  // after the last newline: the carried field, if any, follows
+      const int newline = __builtin_ctzll(newlines);
+      const size_t at = 64 * group + (size_t)newline;
+      if (field != count) {
+        if (field != 0 || at != line_start)
+          return {line_start, whole_lines_refused};  // a field missing, or white space alone
+        // Empty lines, as many as follow each other in the group.
+        const uint64_t run = ~(newlines >> newline);
+        const int empty = run ? __builtin_ctzll(run) : 64 - newline;
+        *lines += (unsigned long)empty;
+        line_start = at + (size_t)empty;
+        newlines &= ~(uint64_t)0 << (newline + empty - 1) << 1;
+        continue;
+      }
+      ++*lines;
+      line_start = at + 1;
+      field = 0;
+      newlines &= newlines - 1;
+    }
+    if (carries) {
+      if (fields[field].measure == measure_none)
+        return {line_start, whole_lines_refused};  // a field more than the specs
+      carried = true;
+      carried_from = 64 * group + (size_t)last_start;
     }
   }
+  return {line_start, whole_lines_open};  // the line goes on past end, or none is left
 }
 
-// Whether the line of length bytes from from[at] on, its newline next, passes:
-// lines shorter than a window at once, the others by long_line_passes().
-// With bit_count (a processor that counts bits in one instruction), the fields
-// are counted at once.
-[[gnu::always_inline]] static inline bool line_passes(const whole_lines_plan *plan,
-                                                      const unsigned char *from, size_t at,
-                                                      size_t length, bool bit_count) {
-  if (length >= (size_t)window_bits)
-    return long_line_passes(plan, from, at, at + length);
-  const uint64_t spaces = window(rows[number_space], at);
-  const uint64_t others = ~spaces & field_bits((int)length);
-  uint64_t starts = others & ~(others << 1);
-  uint64_t ends = spaces & (others << 1);
-  if (plan->count == 1) {  // one field, as in a trace: no loop
-    if (starts == 0 || (starts & (starts - 1)) != 0)
-      return false;
-    field_window classes = {window(rows[number_digit], at), 0, 0, 0};
-    if (plan->reals)
-      classes = classes_at(at);
-    return field_passes(plan->fields, from + at, __builtin_ctzll(starts), __builtin_ctzll(ends),
-                        &classes);
-  }
-  if (bit_count && __builtin_popcountll(starts) != plan->count)
-    return false;  // a field missing, or one more than the specs
-  // The classes of real fields only where a spec is of one.
-  field_window classes = {window(rows[number_digit], at), 0, 0, 0};
-  if (plan->reals)
-    classes = classes_at(at);
-  const whole_field *field = plan->fields;
-  for (const whole_field *last = field + plan->count; field != last; field++) {
-    if (!bit_count && starts == 0)
-      return false;  // a field missing
-    const int start = __builtin_ctzll(starts);
-    const int end = __builtin_ctzll(ends);
-    starts &= starts - 1;
-    ends &= ends - 1;
-    if (!field_passes(field, from + at, start, end, &classes))
-      return false;
-  }
-  return bit_count || starts == 0;  // no field more than the specs
-}
-
-// The walk over the lines of the rows, from from up to end; as
-// whole_lines_take(), the masks made. Compiled twice: for the baseline
-// processor, and for one with the bit instructions of the AVX2 generation
-// (shifts by any register, counts of trailing zeros and of bits, and-not).
+// The walk from from up to end, the rows made as fill says; as
+// whole_lines_take(). Compiled twice: for the baseline processor, and for one
+// with the bit instructions of the AVX2 generation (shifts by any register,
+// counts of trailing zeros, and-not).
 [[gnu::always_inline]] static inline const unsigned char *
-lines_in(const whole_lines_plan *plan, const unsigned char *from, const unsigned char *end,
-         unsigned long *line, whole_lines_stop *stop, bool bit_count) {
-  const size_t size = (size_t)(end - from);
+lines_in(const whole_lines_plan *plan, row_fill *fill, const unsigned char *end,
+         unsigned long *line, whole_lines_stop *stop) {
   unsigned long lines = *line;
-  size_t at = 0;  // the next line's start
-  *stop = whole_lines_open;
-  while (at < size) {
-    const uint64_t newlines = window(rows[number_newline], at);
-    if (newlines & 1) {  // empty lines, as many as the window holds
-      size_t run = (size_t)__builtin_ctzll(~newlines | (uint64_t)1 << window_bits);
-      if (run > size - at)
-        run = size - at;
-      at += run;
-      lines += run;
-      continue;
-    }
-    const size_t newline = newlines ? at + (size_t)__builtin_ctzll(newlines)
-                                    : next_bit(rows[number_newline], at + window_bits, size);
-    if (newline >= size)
-      break;  // the line goes on past end
-    if (!line_passes(plan, from, at, newline - at, bit_count)) {
-      *stop = whole_lines_refused;
-      break;
-    }
-    at = newline + 1;
-    lines++;
-  }
+  const walk_end walked = walk_groups(plan, fill, (size_t)(end - fill->from), &lines);
   *line = lines;
-  return from + at;
+  *stop = walked.stop;
+  return fill->from + walked.line_start;
 }
 
 // The end of the field of plan field at from, measured by the plain scans of
@@ -427,17 +463,17 @@ static const unsigned char *lines_on_words(const whole_lines_plan *plan,
   return at;
 }
 
-static const unsigned char *lines_baseline(const whole_lines_plan *plan, const unsigned char *from,
+static const unsigned char *lines_baseline(const whole_lines_plan *plan, row_fill *fill,
                                            const unsigned char *end, unsigned long *line,
                                            whole_lines_stop *stop) {
-  return lines_in(plan, from, end, line, stop, false);
+  return lines_in(plan, fill, end, line, stop);
 }
 
 #if defined(__x86_64__)
-__attribute__((target("bmi,bmi2,popcnt"))) static const unsigned char *
-lines_bits(const whole_lines_plan *plan, const unsigned char *from, const unsigned char *end,
+__attribute__((target("bmi,bmi2"))) static const unsigned char *
+lines_bits(const whole_lines_plan *plan, row_fill *fill, const unsigned char *end,
            unsigned long *line, whole_lines_stop *stop) {
-  return lines_in(plan, from, end, line, stop, true);
+  return lines_in(plan, fill, end, line, stop);
 }
 #endif
 
@@ -446,9 +482,8 @@ const unsigned char *whole_lines_take(const whole_lines_plan *plan, const unsign
                                       whole_lines_stop *stop) {
   if (!plan->masks->wide)
     return lines_on_words(plan, from, end, line, stop);
-  const size_t groups = (size_t)(end - from) / 64 + 2;
-  plan->masks->classify_numbers((const char *)from, groups, &rows[0][0], row_words);
+  row_fill fill = {plan->masks, from, (size_t)(end - from) / 64 + 2, 0, 4};
   if (plan->bits)
-    return lines_bits(plan, from, end, line, stop);
-  return lines_baseline(plan, from, end, line, stop);
+    return lines_bits(plan, &fill, end, line, stop);
+  return lines_baseline(plan, &fill, end, line, stop);
 }

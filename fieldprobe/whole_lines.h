@@ -27,35 +27,37 @@
 #include "byte_masks.h"
 #include "field_spec.h"
 
-// How the whole-line path measures and tests a field: by its family and,
-// within it, by what its spec reads (the kind, whether a precision and
-// significant digits are required), so that the one test of field_scan.h is
-// compiled once for each, with only the comparisons that its spec makes. The
-// real ones are real_measure() of the three; then skip; then the integer
-// kinds in their order.
-typedef unsigned char field_measure;
-
-inline constexpr field_measure real_measure(field_kind kind, bool places, bool significant) {
-  return (field_measure)(kind * 4 + places * 2 + significant);
-}
-inline constexpr field_measure measure_skip = real_measure(kind_scientific, true, true) + 1;
-inline constexpr field_measure integer_measure(field_kind kind) {
-  return (field_measure)(measure_skip + 1 + (kind - kind_integer));
-}
+// How the whole-line path measures a field. A field in the usual shape of
+// its spec's numbers has one count that, with whether it holds a point,
+// decides the spec's one test (test_integer() or test_real() of
+// field_scan.h): the plan asks the test once for every count (passes), and
+// the path looks the outcome up. A field in any other shape is measured in
+// full and tested.
+enum field_measure : unsigned char {
+  measure_skip,
+  measure_integer,      // a sign or none, digits: bit 2 negative + nonzero of passes[0]
+  measure_places,       // a real spec without significant digits: a sign or none,
+                        // digits, a point or none, digits; bit decimals of passes[point]
+  measure_significant,  // a real spec without a precision: a sign or none, a digit from 1
+                        // to 9, digits, a point or none, digits, a mark, a sign or none,
+                        // digits; bit digits of the mantissa of passes[point]
+  measure_real,         // precision and significant digits: measured in full
+  measure_none,         // after the last spec: a field there is one more than the specs
+};
 
 // One field of the plan.
 struct whole_field {
   field_measure measure;
+  uint64_t passes[2];
   const field_spec *spec;
 };
 
 // What the whole-line path needs of one run, made once before the first line.
 struct whole_lines_plan {
   const byte_mask_ops *masks;  // the path of the masks
-  whole_field *fields;         // one per spec, count of them
+  whole_field *fields;         // one per spec, count of them, then one of measure_none
   int count;
   bool bits;   // the walk compiled for the bit instructions of the AVX2 generation
-  bool reals;  // a field of family_real: the masks of points, signs and marks are read
 };
 
 // Makes *plan for the count specs (at least 1) and the masks' path masks.
