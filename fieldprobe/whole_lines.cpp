@@ -191,19 +191,20 @@ static const int window_bits = 57;
            passes >> (2 * scan.negative + scan.nonzero) & 1;
   }
   const uint64_t point = others & classes.point;
-  const int mantissa = start + (leading_sign != 0);  // its first byte
-  const int points = point != 0;
   if (measure == measure_places) {
     // Digits, one point or none, a sign only as the first byte, and a digit
     // before or after the point.
+    const int points = point != 0;
     if ((others ^ point ^ leading_sign) == 0 && (point & (point - 1)) == 0 &&
-        end - mantissa > points)
+        end - start - (leading_sign != 0) > points)
       return plan_field->passes[points] >> (point ? end - __builtin_ctzll(point) - 1 : 0) & 1;
   } else if (measure == measure_none) {
     return false;
   } else if (measure == measure_significant) {
     // Digits from a digit 1 to 9 on, one point or none, one mark after
     // them, a sign or none, digits.
+    const int mantissa = start + (leading_sign != 0);  // its first byte
+    const int points = point != 0;
     const uint64_t mark = others & classes.exponent;
     const uint64_t mark_sign = others & classes.sign & (mark << 1);
     if (mark != 0 && (others ^ point ^ mark ^ leading_sign ^ mark_sign) == 0 &&
@@ -277,7 +278,7 @@ struct walk_end {
   const whole_field *const fields = plan->fields;
   const int count = plan->count;
   size_t line_start = 0;    // the current line's first byte
-  int field = 0;            // the fields of the current line taken
+  const whole_field *field = fields;  // the next field of the current line
   uint64_t carry = 0;       // 1 when the byte before the group is not white space
   bool carried = false;     // a field began in an earlier group and has not ended
   size_t carried_from = 0;  // its first byte
@@ -304,7 +305,7 @@ struct walk_end {
         continue;
       const size_t field_end = 64 * group + (size_t)__builtin_ctzll(ends);
       ends &= ends - 1;
-      if (!carried_field_passes(&fields[field], from, carried_from, field_end))
+      if (!carried_field_passes(field, from, carried_from, field_end))
         return {line_start, whole_lines_refused};
       field++;
       carried = false;
@@ -327,7 +328,7 @@ struct walk_end {
         line_starts &= line_starts - 1;
         const int field_end = __builtin_ctzll(ends);
         ends &= ends - 1;
-        if (!field_passes(&fields[field], bytes, 64 * group, start, field_end, classes))
+        if (!field_passes(field, bytes, 64 * group, start, field_end, classes))
           return {line_start, whole_lines_refused};
         field++;
       }
@@ -335,8 +336,8 @@ struct walk_end {
         break;  // after the last newline: the carried field, if any, follows
       const int newline = __builtin_ctzll(newlines);
       const size_t at = 64 * group + (size_t)newline;
-      if (field != count) {
-        if (field != 0 || at != line_start)
+      if (field != fields + count) {
+        if (field != fields || at != line_start)
           return {line_start, whole_lines_refused};  // a field missing, or white space alone
         // Empty lines, as many as follow each other in the group.
         const uint64_t run = ~(newlines >> newline);
@@ -348,11 +349,11 @@ struct walk_end {
       }
       ++*lines;
       line_start = at + 1;
-      field = 0;
+      field = fields;
       newlines &= newlines - 1;
     }
     if (carries) {
-      if (fields[field].measure == measure_none)
+      if (field->measure == measure_none)
         return {line_start, whole_lines_refused};  // a field more than the specs
       carried = true;
       carried_from = 64 * group + (size_t)last_start;
