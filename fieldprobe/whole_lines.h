@@ -10,12 +10,13 @@
 // other headers of the fast path (field_masks.h, byte_masks.h, line_check.h)
 // point here.
 // A line is taken when its newline lies in the block: lines of any length and
-// any number of fields, found from the masks of blanks and newlines across the
-// 64-byte words of the block; each field is measured from its masks
-// (field_masks.h), or by the byte scans of field_scan.h where its masks do not
-// tell, and decided by the one test of field_scan.h. A line whose end the
-// block does not hold is left open: the caller reads on (input_read_on()),
-// which moves it whole to the block's start, and takes it from there.
+// any number of fields, their field starts, field ends and newlines taken from
+// the masks of each 64-byte group in turn, made a few groups ahead of the
+// walk; each field is decided by the one test of field_scan.h, looked up for
+// its usual shapes, measured from its masks (field_masks.h) or by the byte
+// scans of field_scan.h otherwise. A line whose end the block does not hold
+// is left open: the caller reads on (input_read_on()), which moves it whole
+// to the block's start, and takes it from there.
 // State: the masks of the block (scratch, made anew by each call) and the
 // memory of the plan's fields, module-wide in whole_lines.cpp.
 #ifndef FIELDPROBE_WHOLE_LINES_H
