@@ -26,7 +26,7 @@ vector line_record;
 // non-whitespace bytes always stops by the end of the data.
 static unsigned char block[input_block_capacity + input_block_margin];
 static size_t read_size = input_block_capacity;  // what a read asks for
-input_cursor input_position = {block, block};
+input_cursor input_position = {block, block, nullptr};
 static const unsigned char *line_start = block;  // the current line's first byte in the block
 static const unsigned char *data_end = block;    // end of the bytes the last read gave
 static bool input_ended = false;  // a read gave end of input: no more reads
@@ -61,6 +61,7 @@ void input_name_line_count(const unsigned long *line) {
 void input_start(FILE *out, size_t bytes) {
   read_size = bytes < 1 || bytes > input_block_capacity ? input_block_capacity : bytes;
   input_position.next = input_position.end = line_start = data_end = copy_start = block;
+  input_position.in = nullptr;
   memset(block, ' ', 8);
   copy_out = out;
   input_ended = false;
@@ -77,6 +78,7 @@ void input_finish(void) {
 // Reads up to size bytes from in into the block at to. Returns their number,
 // 0 at end of input (from then on without reading), or -1 with errno set.
 static ssize_t read_data(FILE *in, unsigned char *to, size_t size) {
+  input_position.in = in;
   if (input_ended)
     return 0;
   ssize_t n;

@@ -32,6 +32,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include "check.h"
 #include "vector.h"
 
 // The bytes of the current line that lay in earlier blocks; 1-byte elements.
@@ -49,6 +50,7 @@ inline constexpr size_t input_block_margin = 128;
 struct input_cursor {
   const unsigned char *next;  // the next byte to hand out
   const unsigned char *end;   // the end of the bytes handed out before the next refill
+  FILE *in;                   // the stream the bytes were read from; null before the first read
 };
 extern input_cursor input_position;
 
@@ -116,11 +118,12 @@ inline int read_char(FILE *in) {
   return *input_position.next++;
 }
 
-// Takes the last byte off the current line, so that the next read_char()
-// returns (and adds) it again. Only right after a read_char() that returned a
-// byte: that byte always lies in the block.
+// Takes the last byte off the current line and pushes it back onto in, so
+// that the next read_char(in) returns (and adds) it again. Only right after a
+// read_char(in) that returned a byte: that byte always lies in the block, which
+// holds in's bytes. A push-back onto another stream is a check stop.
 inline void unread_char(FILE *in) {
-  (void)in;
+  CHECK(in == input_position.in);
   input_position.next--;
 }
 

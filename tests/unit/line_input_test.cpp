@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "line_input.h"
@@ -143,4 +144,19 @@ TEST(LineInput, ContextOfALongLineComesFromRecordBlockAndLaterReads) {
       fclose(in);
     }
   }
+}
+
+// Reads a byte of one stream and pushes it back onto another.
+static void unread_onto_another_stream() {
+  start_accepting();
+  FILE *in = stream_of("ab");
+  FILE *other = fmemopen((void *)"cd", 2, "r");
+  read_char(in);
+  unread_char(other);
+  exit(0);
+}
+
+TEST(LineInputDeathTest, APushBackOntoAnotherStreamIsACheckStop) {
+  EXPECT_EXIT(unread_onto_another_stream(), testing::ExitedWithCode(2),
+              testing::EndsWith(": unread_char: check failed: in == input_position.in\n"));
 }
