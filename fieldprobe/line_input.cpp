@@ -50,7 +50,7 @@ void input_name_line_count(const unsigned long *line) {
 // copied, one message with the line and the column of the first byte that
 // does not fit, no context (the line is a gigabyte long), status 1.
 [[noreturn]] static void line_too_long(void) {
-  flush_accepted_lines();
+  input_flush_accepted_lines();
   fprintf(stderr,
           "\nfieldprobe error:%lu:%llu: line longer than %llu bytes, the most a line can hold\n",
           line_count ? *line_count : 0, (unsigned long long)line_record_limit + 1,
@@ -121,14 +121,14 @@ static void set_input_end(void) {
   input_position.end = input_position.next + (left < room ? left : room);
 }
 
-void copy_accepted_lines(void) {
+void input_copy_accepted_lines(void) {
   if (copy_start != line_start)
     fwrite_unlocked(copy_start, 1, (size_t)(line_start - copy_start), copy_out);
   copy_start = line_start;
 }
 
-void flush_accepted_lines(void) {
-  copy_accepted_lines();
+void input_flush_accepted_lines(void) {
+  input_copy_accepted_lines();
   if (copy_out)
     fflush(copy_out);
 }
@@ -150,7 +150,7 @@ static ssize_t read_on(FILE *in) {
   if (n < 0) {
     // Not an end of input: stopping here as if it were would pass unread lines.
     const int read_errno = errno;
-    flush_accepted_lines();
+    input_flush_accepted_lines();
     errno = read_errno;
     perror("stdin");
     end_process(1);
@@ -162,7 +162,7 @@ static ssize_t read_on(FILE *in) {
 }
 
 bool input_refill(FILE *in) {
-  copy_accepted_lines();
+  input_copy_accepted_lines();
   // Held back by the limit: the next byte overflows the record.
   if (input_position.next != data_end) {
     keep_line_part();
@@ -181,7 +181,7 @@ bool input_refill(FILE *in) {
 }
 
 bool input_read_on(FILE *in) {
-  copy_accepted_lines();
+  input_copy_accepted_lines();
   return read_on(in) > 0;
 }
 
@@ -196,7 +196,7 @@ void flush_line(void) {
   line_start = input_position.next;
 }
 
-unsigned long current_column(void) {
+unsigned long input_current_column(void) {
   return (unsigned long)(vector_size(&line_record) + (uint64_t)(input_position.next - line_start));
 }
 
@@ -212,7 +212,7 @@ static void write_blanks(FILE *out, uint64_t count) {
 }
 
 void show_error_context(FILE *out, FILE *in) {
-  copy_accepted_lines();  // before reading the rest of the line reads over the block
+  input_copy_accepted_lines();  // before reading the rest of the line reads over the block
   const uint64_t kept = vector_size(&line_record);
   const size_t here = (size_t)(input_position.next - line_start);
   const uint64_t n = kept + here;
@@ -262,8 +262,8 @@ void show_error_context(FILE *out, FILE *in) {
   set_input_end();
 }
 
-void fail_input(FILE *in, const char *format, ...) {
-  flush_accepted_lines();
+void input_fail(FILE *in, const char *format, ...) {
+  input_flush_accepted_lines();
   va_list args;
   va_start(args, format);
   vfprintf(stderr, format, args);

@@ -25,7 +25,7 @@ void start_accepting(void) {
 
 std::string accepted_bytes(void) {
   flush_line();
-  copy_accepted_lines();
+  input_copy_accepted_lines();
   fflush(accepted);
   return std::string(accepted_text, accepted_size);
 }

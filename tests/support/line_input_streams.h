@@ -13,7 +13,7 @@
 void start_accepting(void);
 
 // The bytes accepted in the current run, the current line accepted first, as
-// flush_line() and copy_accepted_lines() write them; empties the line. Once
+// flush_line() and input_copy_accepted_lines() write them; empties the line. Once
 // per run.
 std::string accepted_bytes(void);
 

@@ -53,15 +53,15 @@ TEST(LineInput, EveryByteIsRecordedAndFlushedUnchanged) {
   FILE *in = stream_of(bytes);
   EXPECT_EQ(read_char(in), 0xff);  // not end of input
   unread_char(in);
-  EXPECT_EQ(current_column(), 0u);
+  EXPECT_EQ(input_current_column(), 0u);
   int c;
   while ((c = read_char(in)) != EOF)
     ;
-  EXPECT_EQ(current_column(), bytes.size());
+  EXPECT_EQ(input_current_column(), bytes.size());
   fclose(in);
 
   EXPECT_EQ(accepted_bytes(), bytes);
-  EXPECT_EQ(current_column(), 0u);
+  EXPECT_EQ(input_current_column(), 0u);
   EXPECT_NE(line_record.storage, nullptr);
 }
 
@@ -88,7 +88,7 @@ TEST(LineInput, ReadCharAgreesWithGetc) {
         if (i % 3 == 0 && c != EOF) {
           ungetc(c, oracle);
           unread_char(in);
-          ASSERT_EQ(current_column(), expected_column) << "block " << block << " byte " << i;
+          ASSERT_EQ(input_current_column(), expected_column) << "block " << block << " byte " << i;
           c = getc(oracle);
           got = read_char(in);
         }
@@ -96,14 +96,14 @@ TEST(LineInput, ReadCharAgreesWithGetc) {
         if (c == EOF)
           break;
         expected_column++;
-        ASSERT_EQ(current_column(), expected_column) << "block " << block << " byte " << i;
+        ASSERT_EQ(input_current_column(), expected_column) << "block " << block << " byte " << i;
         if (c == '\n') {
           flush_line();
           expected_column = 0;
         }
       }
       flush_line();
-      copy_accepted_lines();
+      input_copy_accepted_lines();
       fclose(out);
       EXPECT_EQ(std::string(written, written_size), text) << "block " << block;
       free(written);
