@@ -264,15 +264,7 @@ static std::string damaged_field(const std::string &field, std::mt19937 &random)
 
 // Each path of the masks that this build has, held to the byte-by-byte path
 // alone; skipped where the processor lacks the path.
-class FieldprobePaths : public testing::TestWithParam<byte_mask_path> {
- protected:
-  void SetUp() override {
-    masks = byte_mask_ops_of(GetParam());
-    if (!masks)
-      MASK_PATH_SKIP(GetParam());
-  }
-  const byte_mask_ops *masks = nullptr;  // the path's masks
-};
+class FieldprobePaths : public MaskPathSuite {};
 
 TEST_P(FieldprobePaths, ABenchTableGivesTheByteByByteRun) {
   const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";

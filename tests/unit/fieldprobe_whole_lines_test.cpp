@@ -79,15 +79,7 @@ static const take_case take_cases[] = {
 
 // Each path of the masks that this build has; skipped where the processor
 // lacks the path.
-class FieldprobeWholeLines : public testing::TestWithParam<byte_mask_path> {
- protected:
-  void SetUp() override {
-    masks = byte_mask_ops_of(GetParam());
-    if (!masks)
-      MASK_PATH_SKIP(GetParam());
-  }
-  const byte_mask_ops *masks = nullptr;  // the path's masks
-};
+class FieldprobeWholeLines : public MaskPathSuite {};
 
 // Runs whole_lines_take() on bytes under words, the bytes at offset in a
 // block of other bytes, with the eight blanks and the margin after them that

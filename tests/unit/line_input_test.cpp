@@ -18,6 +18,18 @@
 // The block sizes every comparison runs at; the last is the default.
 static const size_t block_sizes[] = {1, 2, 3, 7, input_block_capacity};
 
+// The error context that show_error_context() writes for in.
+static std::string context_shown(FILE *in) {
+  char *text = nullptr;
+  size_t size = 0;
+  FILE *out = open_memstream(&text, &size);
+  show_error_context(out, in);
+  fclose(out);
+  const std::string shown(text, size);
+  free(text);
+  return shown;
+}
+
 TEST(LineInput, ContextShowsTheWholeLineAndReadsNoFurther) {
   struct {
     const char *text;
@@ -35,13 +47,7 @@ TEST(LineInput, ContextShowsTheWholeLineAndReadsNoFurther) {
     FILE *in = stream_of(row.text);
     for (int i = 0; i < row.read; i++)
       read_char(in);
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    show_error_context(out, in);
-    fclose(out);
-    EXPECT_EQ(std::string(text, size), row.context) << row.text << " after " << row.read;
-    free(text);
+    EXPECT_EQ(context_shown(in), row.context) << row.text << " after " << row.read;
     EXPECT_EQ(rest_of(in), row.left) << row.text << " after " << row.read;
     fclose(in);
   }
@@ -132,14 +138,8 @@ TEST(LineInput, ContextOfALongLineComesFromRecordBlockAndLaterReads) {
         unread_char(in);
         read_char(in);
       }
-      char *shown = nullptr;
-      size_t shown_size = 0;
-      FILE *out = open_memstream(&shown, &shown_size);
-      show_error_context(out, in);
-      fclose(out);
       const std::string expected = line + "\n" + std::string(read - 1, ' ') + "^\n";
-      EXPECT_EQ(std::string(shown, shown_size), expected) << "block " << block << " read " << read;
-      free(shown);
+      EXPECT_EQ(context_shown(in), expected) << "block " << block << " read " << read;
       EXPECT_EQ(rest_of(in), "rest") << "block " << block << " read " << read;
       fclose(in);
     }
