@@ -130,9 +130,9 @@ inline void unread_char(FILE *in) {
 // Accepts the current line, to be copied to the stream input_start() was
 // given, and empties it, keeping line_record's storage. The bytes kept in
 // line_record are written at once; those in the block go out with the other
-// accepted lines there in one write, by input_copy_accepted_lines(), before the next
-// read, or before the error context. The caller tests the stream for a failed
-// write.
+// accepted lines there in one write, by input_copy_accepted_lines(), before
+// the next read, or before the error context. The caller tests the stream for
+// a failed write.
 void flush_line(void);
 
 // Writes the accepted lines that are still in the block to the output stream
@@ -155,8 +155,8 @@ unsigned long input_current_column(void);
 void show_error_context(FILE *out, FILE *in);
 
 // Writes the message made from format and the arguments on standard error
-// (after input_flush_accepted_lines()), then the error context from in, and ends the
-// process with status 1.
+// (after input_flush_accepted_lines()), then the error context from in, and
+// ends the process with status 1.
 [[noreturn]] __attribute__((format(printf, 2, 3))) void input_fail(FILE *in, const char *format,
                                                                    ...);
 

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (path >= 0 && !settings.masks)
       continue;
     stream_run got = run(line_loop_run, input, with_descriptor, settings);
-    if (got.out != expected.out || got.err != expected.err || got.status != expected.status)
+    if (got != expected)
       abort();
   }
   return 0;
