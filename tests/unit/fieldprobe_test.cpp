@@ -88,7 +88,9 @@ TEST(Fieldprobe, LinesFieldsAndPushBacksAcrossBlockEnds) {
             "fieldprobe error:1:3: or the previous field 1 (d) is improperly formatted\n"
             "12-3\n  ^\n", 1}},
       // The second point ends the real scan; it is then a surplus field.
-      {{"f1"}, "1.2.3\n", {"", "\nfieldprobe error:1:4: unknown field encountered\n1.2.3\n   ^\n", 1}},
+      {{"f1"},
+       "1.2.3\n",
+       {"", "\nfieldprobe error:1:4: unknown field encountered\n1.2.3\n   ^\n", 1}},
       {{"d", "d", "d"}, "12 x7 5\nnext\n",
        {"", "\nfieldprobe error:1:3: integer value has no digits.\n12 x7 5\n  ^\n", 1}},
       // The context of a failure in the middle of a long line: its start came
@@ -112,9 +114,15 @@ TEST(Fieldprobe, LinesFieldsAndPushBacksAcrossBlockEnds) {
         "\nfieldprobe error:2:4: unknown field encountered\n" + std::string("\0 2\0\n", 5) +
             "   ^\n",
         1}},
-      {{"U"}, "1\n-1", {"1\n", "\nfieldprobe error:2:2: negative integer value not allowed by spec.\n-1\n ^\n", 1}},
-      {{"d", "d"}, "0 0\n1", {"0 0\n", "\nfieldprobe error:2:1: field 2 (d) not found on line\n1\n^\n", 1}},
-      {{"d"}, "1\n  \n3\n", {"1\n", "\nfieldprobe error: field 1 (d) not found on line 2\n  \n  ^\n", 1}},
+      {{"U"},
+       "1\n-1",
+       {"1\n", "\nfieldprobe error:2:2: negative integer value not allowed by spec.\n-1\n ^\n", 1}},
+      {{"d", "d"},
+       "0 0\n1",
+       {"0 0\n", "\nfieldprobe error:2:1: field 2 (d) not found on line\n1\n^\n", 1}},
+      {{"d"},
+       "1\n  \n3\n",
+       {"1\n", "\nfieldprobe error: field 1 (d) not found on line 2\n  \n  ^\n", 1}},
   };
   expect_runs(rows, sizeof rows / sizeof rows[0]);
 }
@@ -277,7 +285,8 @@ TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
   // Tables of common field shapes with a few damaged fields, empty, blank and
   // CRLF lines, lines around 64 bytes long and longer: every path through the
   // common lines against the byte-by-byte path alone, at every block size.
-  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*", "", "f3", "F2", "f2+", "S2", "s3"};
+  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*",
+                                    "", "f3", "F2", "f2+", "S2", "s3"};
   std::mt19937 random(20261221);
   int failed_runs = 0;
   const int rounds = 120;
@@ -313,8 +322,7 @@ TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
     failed_runs += exact.status != 0;
     for (size_t block : block_sizes)
       ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
-          << "input " << testing::PrintToString(input)
-          << " in blocks of " << block;
+          << "input " << testing::PrintToString(input) << " in blocks of " << block;
   }
   // Both outcomes must occur for the comparison to be worth something.
   EXPECT_GT(failed_runs, rounds / 10);
@@ -324,7 +332,8 @@ TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
 TEST_P(FieldprobePaths, DamagedFieldsGiveTheByteByByteRun) {
   // Short tables, a third of their fields damaged: the first failing line ends
   // a run, so that each run holds the paths to the messages of one more.
-  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*", "", "f3", "F2", "f2+", "S2", "s3"};
+  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*",
+                                    "", "f3", "F2", "f2+", "S2", "s3"};
   std::mt19937 random(41);
   int failed_runs = 0;
   const int rounds = 3000;
@@ -344,8 +353,7 @@ TEST_P(FieldprobePaths, DamagedFieldsGiveTheByteByByteRun) {
     const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
     failed_runs += exact.status != 0;
     ASSERT_EQ(run_fieldprobe(words, input, input_block_capacity, masks), exact)
-        << "words " << testing::PrintToString(words)
-        << ", input " << testing::PrintToString(input);
+        << "words " << testing::PrintToString(words) << ", input " << testing::PrintToString(input);
   }
   EXPECT_GT(failed_runs, rounds / 4);
   EXPECT_LT(failed_runs, rounds * 9 / 10);
@@ -379,8 +387,7 @@ TEST_P(FieldprobePaths, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRu
         const stream_run exact =
             run_fieldprobe(runs[i], inputs[i], input_block_capacity, nullptr);
         ASSERT_EQ(run_fieldprobe(runs[i], inputs[i], input_block_capacity, masks), exact)
-            << "word " << word << ", input "
-            << testing::PrintToString(inputs[i]);
+            << "word " << word << ", input " << testing::PrintToString(inputs[i]);
       }
     }
   }
@@ -404,8 +411,7 @@ TEST_P(FieldprobePaths, LinesAcrossWindowsAndBlockEndsGiveTheByteByByteRunAtEver
       const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
       for (size_t block : block_sizes)
         ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
-            << "input " << testing::PrintToString(input)
-            << " in blocks of " << block;
+            << "input " << testing::PrintToString(input) << " in blocks of " << block;
     }
   }
 }
@@ -444,8 +450,8 @@ TEST_P(FieldprobePaths, LongLinesOfManyFieldsGiveTheByteByByteRun) {
     failed_runs += exact.status != 0;
     for (size_t block : block_sizes)
       ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
-          << "words " << testing::PrintToString(words)
-          << ", input " << testing::PrintToString(input) << " in blocks of " << block;
+          << "words " << testing::PrintToString(words) << ", input "
+          << testing::PrintToString(input) << " in blocks of " << block;
   }
   EXPECT_GT(failed_runs, rounds / 10);
   EXPECT_LT(failed_runs, rounds * 9 / 10);
