@@ -96,7 +96,7 @@ static void BM_read_char_unread_char(benchmark::State &state) {
         flush_line();
     }
     flush_line();
-    copy_accepted_lines();
+    input_copy_accepted_lines();
     benchmark::DoNotOptimize(sum);
   });
   fclose(out);

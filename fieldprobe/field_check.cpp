@@ -10,7 +10,7 @@
 #include "field_scan.h"
 #include "line_input.h"
 
-void skip_field(const field_spec *, unsigned long, FILE *in) {
+void check_skip_field(const field_spec *, unsigned long, FILE *in) {
   const unsigned char *stop = skip_scan(input_next());
   if (stop < input_end()) {
     input_take(stop);
@@ -48,17 +48,17 @@ void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
   case integer_passes:
     return;
   case no_digits:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: integer value has no digits.\n", line,
-               current_column());
+    input_fail(in, "\nfieldprobe error:%lu:%lu: integer value has no digits.\n", line,
+               input_current_column());
   case negative_refused:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: negative integer value not allowed by spec.\n",
-               line, current_column());
+    input_fail(in, "\nfieldprobe error:%lu:%lu: negative integer value not allowed by spec.\n",
+               line, input_current_column());
   case positive_refused:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: negative or non-positive value expected by spec.\n",
-               line, current_column());
+    input_fail(in, "\nfieldprobe error:%lu:%lu: negative or non-positive value expected by spec.\n",
+               line, input_current_column());
   case zero_refused:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: non-zero value expected by spec.\n", line,
-               current_column());
+    input_fail(in, "\nfieldprobe error:%lu:%lu: non-zero value expected by spec.\n", line,
+               input_current_column());
   }
 }
 
@@ -91,26 +91,26 @@ void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
   case real_passes:
     return;
   case not_fixed:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: field is not in fixed decimal format.\n", line,
-               current_column());
+    input_fail(in, "\nfieldprobe error:%lu:%lu: field is not in fixed decimal format.\n", line,
+               input_current_column());
   case fixed_without_digits:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: fixed decimal field has no digits.\n", line,
-               current_column());
+    input_fail(in, "\nfieldprobe error:%lu:%lu: fixed decimal field has no digits.\n", line,
+               input_current_column());
   case not_scientific:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: field is not in scientific notation format.\n",
-               line, current_column());
+    input_fail(in, "\nfieldprobe error:%lu:%lu: field is not in scientific notation format.\n",
+               line, input_current_column());
   case exponent_without_digits:
-    fail_input(in,
+    input_fail(in,
                "\nfieldprobe error:%lu:%lu: scientific notation field has no exponent digits.\n",
-               line, current_column());
+               line, input_current_column());
   case precision_differs:
-    fail_input(in, "\nfieldprobe error:%lu:%lu: value has precision of %lld, requires %s%lld.\n",
-               line, current_column(), (long long)precision, bound_text(spec->precision),
+    input_fail(in, "\nfieldprobe error:%lu:%lu: value has precision of %lld, requires %s%lld.\n",
+               line, input_current_column(), (long long)precision, bound_text(spec->precision),
                count_of(spec->precision));
   case significance_differs:
-    fail_input(in,
+    input_fail(in,
                "\nfieldprobe error:%lu:%lu: value has %d significant digits, requires %s%lld.\n",
-               line, current_column(), scan.significant, bound_text(spec->significant_digits),
+               line, input_current_column(), scan.significant, bound_text(spec->significant_digits),
                count_of(spec->significant_digits));
   }
 }

@@ -6,7 +6,7 @@
 // refills of the input block, leaves the byte that ended it unread, and
 // returns when the field meets its format spec. Otherwise it writes the message of the
 // first failed test, with line as the line number and the current column,
-// shows the line (fail_input()) and ends the process with status 1.
+// shows the line (input_fail()) and ends the process with status 1.
 #ifndef FIELDPROBE_FIELD_CHECK_H
 #define FIELDPROBE_FIELD_CHECK_H
 
@@ -16,7 +16,7 @@
 
 // For the spec word "*": any bytes up to the next whitespace byte, not examined;
 // never fails.
-void skip_field(const field_spec *spec, unsigned long line, FILE *in);
+void check_skip_field(const field_spec *spec, unsigned long line, FILE *in);
 
 // For spec kinds d, U, N, u, n: an optional sign, then decimal digits.
 void check_integer_field(const field_spec *spec, unsigned long line, FILE *in);

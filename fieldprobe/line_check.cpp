@@ -58,7 +58,7 @@ int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *
   int field = 0;  // fields handled on this line: the index of the next one's spec
   bool after_field = false;
   for (;;) {
-    if (whole_lines && field == 0 && current_column() == 0)
+    if (whole_lines && field == 0 && input_current_column() == 0)
       take_whole_lines(&plan, &line, in, out);
     if (!input_has_byte(in))
       break;
@@ -66,8 +66,8 @@ int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *
     const int c = *next;
     if (c == '\n') {
       input_take(next + 1);
-      if (current_column() != 1 && field != count)
-        fail_input(in, "\nfieldprobe error: field %d (%s) not found on line %lu\n", field + 1,
+      if (input_current_column() != 1 && field != count)
+        input_fail(in, "\nfieldprobe error: field %d (%s) not found on line %lu\n", field + 1,
                    words[field], line);
       line++;
       flush_line();
@@ -83,18 +83,18 @@ int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *
       input_take(next + 1);
       // A byte after the last field is a surplus field before it is a glued one.
       if (field == count)
-        fail_input(in, "\nfieldprobe error:%lu:%lu: unknown field encountered\n", line,
-                   current_column());
+        input_fail(in, "\nfieldprobe error:%lu:%lu: unknown field encountered\n", line,
+                   input_current_column());
       if (after_field) {
-        flush_accepted_lines();
+        input_flush_accepted_lines();
         fprintf(stderr,
                 "\nfieldprobe error:%lu:%lu: field %d (%s) is not delimitted by preceding space\n",
-                line, current_column(), field + 1, words[field]);
+                line, input_current_column(), field + 1, words[field]);
         if (field > 0)
           fprintf(
               stderr,
               "fieldprobe error:%lu:%lu: or the previous field %d (%s) is improperly formatted\n",
-              line, current_column(), field, words[field - 1]);
+              line, input_current_column(), field, words[field - 1]);
         show_error_context(stderr, in);
         end_process(1);
       }
@@ -103,7 +103,7 @@ int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *
       const field_spec *spec = &specs[field];
       switch (spec->family) {
       case family_skip:
-        skip_field(spec, line, in);
+        check_skip_field(spec, line, in);
         break;
       case family_integer:
         check_integer_field(spec, line, in);
@@ -117,11 +117,11 @@ int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *
   }
   // The last line must be complete, unless none of it was read: the input
   // ended after a newline, or was empty.
-  if (field != count && (field != 0 || current_column() != 0))
-    fail_input(in, "\nfieldprobe error:%lu:%lu: field %d (%s) not found on line\n", line,
-               current_column(), field + 1, words[field]);
+  if (field != count && (field != 0 || input_current_column() != 0))
+    input_fail(in, "\nfieldprobe error:%lu:%lu: field %d (%s) not found on line\n", line,
+               input_current_column(), field + 1, words[field]);
   flush_line();
-  copy_accepted_lines();
+  input_copy_accepted_lines();
   if (flush_output(out))
     end_process(1);
   input_finish();

@@ -26,7 +26,7 @@ vector line_record;
 // non-whitespace bytes always stops by the end of the data.
 static unsigned char block[input_block_capacity + input_block_margin];
 static size_t read_size = input_block_capacity;  // what a read asks for
-input_cursor input_position = {block, block};
+input_cursor input_position = {block, block, nullptr};
 static const unsigned char *line_start = block;  // the current line's first byte in the block
 static const unsigned char *data_end = block;    // end of the bytes the last read gave
 static bool input_ended = false;  // a read gave end of input: no more reads
@@ -50,7 +50,7 @@ void input_name_line_count(const unsigned long *line) {
 // copied, one message with the line and the column of the first byte that
 // does not fit, no context (the line is a gigabyte long), status 1.
 [[noreturn]] static void line_too_long(void) {
-  flush_accepted_lines();
+  input_flush_accepted_lines();
   fprintf(stderr,
           "\nfieldprobe error:%lu:%llu: line longer than %llu bytes, the most a line can hold\n",
           line_count ? *line_count : 0, (unsigned long long)line_record_limit + 1,
@@ -61,6 +61,7 @@ void input_name_line_count(const unsigned long *line) {
 void input_start(FILE *out, size_t bytes) {
   read_size = bytes < 1 || bytes > input_block_capacity ? input_block_capacity : bytes;
   input_position.next = input_position.end = line_start = data_end = copy_start = block;
+  input_position.in = nullptr;
   memset(block, ' ', 8);
   copy_out = out;
   input_ended = false;
@@ -77,6 +78,7 @@ void input_finish(void) {
 // Reads up to size bytes from in into the block at to. Returns their number,
 // 0 at end of input (from then on without reading), or -1 with errno set.
 static ssize_t read_data(FILE *in, unsigned char *to, size_t size) {
+  input_position.in = in;
   if (input_ended)
     return 0;
   ssize_t n;
@@ -119,14 +121,14 @@ static void set_input_end(void) {
   input_position.end = input_position.next + (left < room ? left : room);
 }
 
-void copy_accepted_lines(void) {
+void input_copy_accepted_lines(void) {
   if (copy_start != line_start)
     fwrite_unlocked(copy_start, 1, (size_t)(line_start - copy_start), copy_out);
   copy_start = line_start;
 }
 
-void flush_accepted_lines(void) {
-  copy_accepted_lines();
+void input_flush_accepted_lines(void) {
+  input_copy_accepted_lines();
   if (copy_out)
     fflush(copy_out);
 }
@@ -148,7 +150,7 @@ static ssize_t read_on(FILE *in) {
   if (n < 0) {
     // Not an end of input: stopping here as if it were would pass unread lines.
     const int read_errno = errno;
-    flush_accepted_lines();
+    input_flush_accepted_lines();
     errno = read_errno;
     perror("stdin");
     end_process(1);
@@ -160,7 +162,7 @@ static ssize_t read_on(FILE *in) {
 }
 
 bool input_refill(FILE *in) {
-  copy_accepted_lines();
+  input_copy_accepted_lines();
   // Held back by the limit: the next byte overflows the record.
   if (input_position.next != data_end) {
     keep_line_part();
@@ -179,7 +181,7 @@ bool input_refill(FILE *in) {
 }
 
 bool input_read_on(FILE *in) {
-  copy_accepted_lines();
+  input_copy_accepted_lines();
   return read_on(in) > 0;
 }
 
@@ -194,7 +196,7 @@ void flush_line(void) {
   line_start = input_position.next;
 }
 
-unsigned long current_column(void) {
+unsigned long input_current_column(void) {
   return (unsigned long)(vector_size(&line_record) + (uint64_t)(input_position.next - line_start));
 }
 
@@ -210,7 +212,7 @@ static void write_blanks(FILE *out, uint64_t count) {
 }
 
 void show_error_context(FILE *out, FILE *in) {
-  copy_accepted_lines();  // before reading the rest of the line reads over the block
+  input_copy_accepted_lines();  // before reading the rest of the line reads over the block
   const uint64_t kept = vector_size(&line_record);
   const size_t here = (size_t)(input_position.next - line_start);
   const uint64_t n = kept + here;
@@ -260,8 +262,8 @@ void show_error_context(FILE *out, FILE *in) {
   set_input_end();
 }
 
-void fail_input(FILE *in, const char *format, ...) {
-  flush_accepted_lines();
+void input_fail(FILE *in, const char *format, ...) {
+  input_flush_accepted_lines();
   va_list args;
   va_start(args, format);
   vfprintf(stderr, format, args);

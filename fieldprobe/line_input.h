@@ -32,6 +32,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include "check.h"
 #include "vector.h"
 
 // The bytes of the current line that lay in earlier blocks; 1-byte elements.
@@ -49,6 +50,7 @@ inline constexpr size_t input_block_margin = 128;
 struct input_cursor {
   const unsigned char *next;  // the next byte to hand out
   const unsigned char *end;   // the end of the bytes handed out before the next refill
+  FILE *in;                   // the stream the bytes were read from; null before the first read
 };
 extern input_cursor input_position;
 
@@ -116,33 +118,34 @@ inline int read_char(FILE *in) {
   return *input_position.next++;
 }
 
-// Takes the last byte off the current line, so that the next read_char()
-// returns (and adds) it again. Only right after a read_char() that returned a
-// byte: that byte always lies in the block.
+// Takes the last byte off the current line and pushes it back onto in, so
+// that the next read_char(in) returns (and adds) it again. Only right after a
+// read_char(in) that returned a byte: that byte always lies in the block, which
+// holds in's bytes. A push-back onto another stream is a check stop.
 inline void unread_char(FILE *in) {
-  (void)in;
+  CHECK(in == input_position.in);
   input_position.next--;
 }
 
 // Accepts the current line, to be copied to the stream input_start() was
 // given, and empties it, keeping line_record's storage. The bytes kept in
 // line_record are written at once; those in the block go out with the other
-// accepted lines there in one write, by copy_accepted_lines(), before the next
-// read, or before the error context. The caller tests the stream for a failed
-// write.
+// accepted lines there in one write, by input_copy_accepted_lines(), before
+// the next read, or before the error context. The caller tests the stream for
+// a failed write.
 void flush_line(void);
 
 // Writes the accepted lines that are still in the block to the output stream
 // (into its buffer): before the block is read over, and at the end of the input.
-void copy_accepted_lines(void);
+void input_copy_accepted_lines(void);
 
 // Writes the accepted lines that are still in the block and flushes the output
 // stream. Before every message on standard error, so that where both streams
 // meet the lines come first.
-void flush_accepted_lines(void);
+void input_flush_accepted_lines(void);
 
 // Returns the column of a message: the number of bytes of the line read so far.
-unsigned long current_column(void);
+unsigned long input_current_column(void);
 
 // Writes on out the current line, completed by reading in up to its newline
 // without adding to the line, then a line with a caret under the current
@@ -152,9 +155,9 @@ unsigned long current_column(void);
 void show_error_context(FILE *out, FILE *in);
 
 // Writes the message made from format and the arguments on standard error
-// (after flush_accepted_lines()), then the error context from in, and ends the
-// process with status 1.
-[[noreturn]] __attribute__((format(printf, 2, 3))) void fail_input(FILE *in, const char *format,
+// (after input_flush_accepted_lines()), then the error context from in, and
+// ends the process with status 1.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void input_fail(FILE *in, const char *format,
                                                                    ...);
 
 #endif  // FIELDPROBE_LINE_INPUT_H

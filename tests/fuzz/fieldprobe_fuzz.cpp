@@ -61,13 +61,6 @@ static std::string table_of(const uint8_t *data, size_t size) {
   return table;
 }
 
-// What one run gave.
-struct run_result {
-  int status;
-  std::string output;
-  std::string messages;
-};
-
 // The settings of the run that run_once() makes.
 static fieldprobe_settings run_settings;
 
@@ -77,11 +70,10 @@ static int run_body(int argc, char **argv, FILE *in, FILE *out) {
 
 // Runs fieldprobe with words on input, read in blocks of block_size bytes,
 // with masks (null: the exact path alone), on memory streams.
-static run_result run_once(const std::vector<std::string> &words, const std::string &input,
+static stream_run run_once(const std::vector<std::string> &words, const std::string &input,
                            size_t block_size, const byte_mask_ops *masks) {
   run_settings = {masks, block_size};
-  const stream_run run = run_on_streams(run_body, words, input);
-  return {run.status, run.out, run.err};
+  return run_on_streams(run_body, words, input);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -115,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const bool help = words.size() > 1 && (words[1] == "-h" || words[1] == "--help");
 
   // The byte-by-byte path alone is the reference.
-  const run_result exact = run_once(words, input, block_size, nullptr);
+  const stream_run exact = run_once(words, input, block_size, nullptr);
   const int status = exact.status;
-  const std::string &messages = exact.messages;
-  const std::string &output = exact.output;
+  const std::string &messages = exact.err;
+  const std::string &output = exact.out;
   if (status != 0 && status != 1)
     abort();
   if ((status == 0) != messages.empty())
@@ -135,8 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const byte_mask_ops *masks = byte_mask_ops_of((byte_mask_path)path);
     if (!masks)
       continue;
-    const run_result fast = run_once(words, input, block_size, masks);
-    if (fast.status != status || fast.output != output || fast.messages != messages)
+    if (run_once(words, input, block_size, masks) != exact)
       abort();  // a path that disagrees with the byte-by-byte one
   }
   return 0;

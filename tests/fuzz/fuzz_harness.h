@@ -12,11 +12,6 @@
 
 #include "run_in_process.h"
 
-// Runs main_fn(argc, argv) as run_in_process() does and returns its status.
-inline int fuzz_run_main(int (*main_fn)(int, char **), const std::vector<std::string> &words) {
-  return run_in_process(main_fn, words);
-}
-
 // Splits data into words at NUL and newline bytes, at most max_words of them,
 // each at most max_length bytes long.
 std::vector<std::string> fuzz_words(const uint8_t *data, size_t size, size_t max_words,

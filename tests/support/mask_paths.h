@@ -1,7 +1,7 @@
 // mask_paths.h - the paths of the byte masks that this build has, as the
 // parameters of the suites that run once on each, named as the paths name
 // themselves (byte_mask_ops.name). A path the processor lacks is still a
-// parameter: its tests skip (mask_path_ops_or_skip).
+// parameter: its tests skip (MASK_PATH_SKIP, MaskPathSuite).
 #ifndef TESTS_SUPPORT_MASK_PATHS_H
 #define TESTS_SUPPORT_MASK_PATHS_H
 
@@ -31,5 +31,17 @@ inline std::string mask_path_test_name(const testing::TestParamInfo<byte_mask_pa
 #define MASK_PATH_SKIP(path)                                                       \
   GTEST_SKIP() << "this processor lacks the " << byte_mask_path_name(path)        \
                << " path (AVX2 and AVX-512BW need a processor that has them)"
+
+// The fixture of a suite over mask_paths_built(): masks is the path's
+// operations, and each test skips where the processor lacks the path.
+class MaskPathSuite : public testing::TestWithParam<byte_mask_path> {
+ protected:
+  void SetUp() override {
+    masks = byte_mask_ops_of(GetParam());
+    if (!masks)
+      MASK_PATH_SKIP(GetParam());
+  }
+  const byte_mask_ops *masks = nullptr;
+};
 
 #endif  // TESTS_SUPPORT_MASK_PATHS_H

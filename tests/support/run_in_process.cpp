@@ -1,10 +1,12 @@
-// run_in_process.cpp - the jump-back handler and the argv builder.
+// run_in_process.cpp - the jump-back handler, the argv builder and the
+// capture of a run's streams.
 #include "run_in_process.h"
 
 #include <getopt.h>
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "ending.h"
@@ -36,6 +38,58 @@ int run_in_process(int (*body)(int, char **), const std::vector<std::string> &wo
   return status;
 }
 
+FILE *input_of_bytes(const std::string &bytes, bool through_descriptor) {
+  if (!through_descriptor)
+    return fmemopen((void *)bytes.data(), bytes.size(), "r");
+  const int fd = memfd_create("run-input", 0);
+  if (fd < 0)
+    return nullptr;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      close(fd);
+      return nullptr;
+    }
+    done += (size_t)n;
+  }
+  if (lseek(fd, 0, SEEK_SET) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return fdopen(fd, "r");
+}
+
+stream_run run_capturing(FILE *in, const std::function<int(FILE *in, FILE *out)> &body) {
+  char *out_bytes = nullptr;
+  size_t out_size = 0;
+  FILE *out = open_memstream(&out_bytes, &out_size);
+  char *err_bytes = nullptr;
+  size_t err_size = 0;
+  FILE *err = open_memstream(&err_bytes, &err_size);
+  if (!out || !err)
+    abort();
+  FILE *saved_stderr = stderr;
+  stderr = err;
+  const int status = body(in, out);
+  stderr = saved_stderr;
+  fclose(err);
+  fclose(out);
+  stream_run result = {std::string(out_bytes, out_size), std::string(err_bytes, err_size), status};
+  free(out_bytes);
+  free(err_bytes);
+  return result;
+}
+
+stream_run run_on_bytes(const std::string &input, bool through_descriptor,
+                        const std::function<int(FILE *in, FILE *out)> &body) {
+  FILE *in = input_of_bytes(input, through_descriptor);
+  if (!in)
+    abort();
+  const stream_run result = run_capturing(in, body);
+  fclose(in);
+  return result;
+}
+
 // The body and streams of the current run_on_streams().
 static int (*stream_body)(int, char **, FILE *, FILE *);
 static FILE *stream_in;
@@ -47,25 +101,10 @@ static int body_on_streams(int argc, char **argv) {
 
 stream_run run_on_streams(int (*body)(int, char **, FILE *, FILE *),
                           const std::vector<std::string> &words, const std::string &input) {
-  stream_in = fmemopen((void *)input.data(), input.size(), "r");
-  char *out_bytes = nullptr;
-  size_t out_size = 0;
-  stream_out = open_memstream(&out_bytes, &out_size);
-  char *err_bytes = nullptr;
-  size_t err_size = 0;
-  FILE *err = open_memstream(&err_bytes, &err_size);
-  if (!stream_in || !stream_out || !err)
-    abort();
   stream_body = body;
-  FILE *saved_stderr = stderr;
-  stderr = err;
-  const int status = run_in_process(body_on_streams, words);
-  stderr = saved_stderr;
-  fclose(err);
-  fclose(stream_out);
-  fclose(stream_in);
-  stream_run result = {status, std::string(out_bytes, out_size), std::string(err_bytes, err_size)};
-  free(out_bytes);
-  free(err_bytes);
-  return result;
+  return run_on_bytes(input, false, [&](FILE *in, FILE *out) {
+    stream_in = in;
+    stream_out = out;
+    return run_in_process(body_on_streams, words);
+  });
 }

@@ -1,5 +1,5 @@
-// field_check_test.cpp - the line record layer (line_input.h), the error
-// context and the field checks on single fields.
+// field_check_test.cpp - the checks of single fields on the input: what each
+// kind passes, where its scan stops, and the report of a field that fails.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,48 +12,7 @@
 #include "field_check.h"
 #include "field_spec.h"
 #include "line_input.h"
-#include "vector.h"
-
-// The stream the accepted lines of the current run go to, and its bytes.
-static char *accepted_text = nullptr;
-static size_t accepted_size = 0;
-static FILE *accepted = nullptr;
-
-// Starts a run of the input layer: an empty block and an empty line, accepted
-// lines to a fresh memory stream.
-static void start_line() {
-  if (accepted)
-    fclose(accepted);
-  free(accepted_text);
-  accepted_text = nullptr;
-  accepted = open_memstream(&accepted_text, &accepted_size);
-  input_start(accepted, 0);
-}
-
-// The bytes of the current line, as flush_line() and copy_accepted_lines()
-// write them; empties the line. Once per run.
-static std::string recorded() {
-  flush_line();
-  copy_accepted_lines();
-  fflush(accepted);
-  return std::string(accepted_text, accepted_size);
-}
-
-// Returns a stream that reads the bytes of text.
-static FILE *input(const std::string &text) {
-  static std::string kept;  // fmemopen reads the bytes in place
-  kept = text;
-  return fmemopen(kept.data(), kept.size(), "r");
-}
-
-// The bytes the input layer hands out from here to the end of in.
-static std::string rest_of(FILE *in) {
-  std::string rest;
-  int c;
-  while ((c = read_char(in)) != EOF)
-    rest += (char)c;
-  return rest;
-}
+#include "line_input_streams.h"
 
 // Checks the field at the start of text against the spec word the way the
 // line loop does. When the field passes, writes "CONSUMED|LEFT" on standard
@@ -61,13 +20,13 @@ static std::string rest_of(FILE *in) {
 static void check_field(const std::string &text, const char *word) {
   field_spec spec;
   parse_spec(&spec, word);
-  start_line();
-  FILE *in = input(text);
+  start_accepting();
+  FILE *in = stream_of(text);
   if (spec.kind <= kind_scientific)
     check_real_field(&spec, 1, in);
   else
     check_integer_field(&spec, 1, in);
-  const std::string consumed = recorded();
+  const std::string consumed = accepted_bytes();
   fprintf(stderr, "%s|%s", consumed.c_str(), rest_of(in).c_str());
   exit(0);
 }
@@ -233,8 +192,8 @@ TEST(FieldCheckDeathTest, HugeExponentsCountIn64BitsAndStopAtTheLargest) {
 static void check_after(const char *before_and_field, size_t before, const char *word) {
   field_spec spec;
   parse_spec(&spec, word);
-  start_line();
-  FILE *in = input(before_and_field);
+  start_accepting();
+  FILE *in = stream_of(before_and_field);
   for (size_t i = 0; i < before; i++)
     read_char(in);
   check_integer_field(&spec, 1, in);
@@ -248,51 +207,4 @@ TEST(FieldCheckDeathTest, CompleteReportShowsTheLineAndTheCaret) {
               testing::Eq("\nfieldprobe error:1:3: integer value has no digits.\n"
                           "12 x7 5\n"
                           "  ^\n"));
-}
-
-TEST(FieldCheck, ContextShowsTheWholeLineAndReadsNoFurther) {
-  struct {
-    const char *text;
-    int read;  // bytes read before the context is shown
-    const char *context;
-    const char *left;
-  } rows[] = {
-      {"a\tb\ncd", 2, "a\tb\n ^\n", "cd"},  // a tab is one column
-      {"ab\ncd", 3, "ab\n  ^\n", "cd"},      // at the newline: caret after the line
-      {"ab", 1, "ab\n^\n", ""},
-      {"ab\ncd", 0, "", "ab\ncd"},  // column 0: nothing shown, nothing read
-  };
-  for (const auto &row : rows) {
-    start_line();
-    FILE *in = input(row.text);
-    for (int i = 0; i < row.read; i++)
-      read_char(in);
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    show_error_context(out, in);
-    fclose(out);
-    EXPECT_EQ(std::string(text, size), row.context) << row.text << " after " << row.read;
-    free(text);
-    EXPECT_EQ(rest_of(in), row.left) << row.text << " after " << row.read;
-    fclose(in);
-  }
-}
-
-TEST(FieldCheck, EveryByteIsRecordedAndFlushedUnchanged) {
-  start_line();
-  const std::string bytes("\xff\0\r x\n", 6);
-  FILE *in = input(bytes);
-  EXPECT_EQ(read_char(in), 0xff);  // not end of input
-  unread_char(in);
-  EXPECT_EQ(current_column(), 0u);
-  int c;
-  while ((c = read_char(in)) != EOF)
-    ;
-  EXPECT_EQ(current_column(), bytes.size());
-  fclose(in);
-
-  EXPECT_EQ(recorded(), bytes);
-  EXPECT_EQ(current_column(), 0u);
-  EXPECT_NE(line_record.storage, nullptr);
 }

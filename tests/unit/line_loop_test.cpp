@@ -3,8 +3,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -16,6 +14,7 @@
 #include "line_loop.h"
 #include "mask_paths.h"
 #include "output_words.h"
+#include "run_in_process.h"
 
 TEST(LineLoop, ReadsAndWritesTheStreamsItIsGiven) {
   // yieldrow mode by hand: the first line has no value yet, so no empty line; the
@@ -36,48 +35,11 @@ TEST(LineLoop, ReadsAndWritesTheStreamsItIsGiven) {
   free(bytes);
 }
 
-// One run's results, standard error included.
-struct loop_result {
-  std::string out;
-  std::string err;
-  int status;
-
-  bool operator==(const loop_result &) const = default;
-};
-
-// A stream of bytes: through a descriptor (read(2)) or a memory stream (fread).
-static FILE *open_input(const std::string &bytes, bool with_descriptor) {
-  if (!with_descriptor)
-    return fmemopen((void *)bytes.data(), bytes.size(), "r");
-  int fd = memfd_create("line-loop-input", 0);
-  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != (ssize_t)bytes.size() ||
-      lseek(fd, 0, SEEK_SET) != 0)
-    return nullptr;
-  return fdopen(fd, "r");
-}
-
 // Runs loop on in with settings, from a fresh value count.
-static loop_result run_loop(int (*loop)(FILE *, FILE *, const line_loop_settings *), FILE *in,
-                            const line_loop_settings &settings) {
+static stream_run run_loop(int (*loop)(FILE *, FILE *, const line_loop_settings *), FILE *in,
+                           const line_loop_settings &settings) {
   value_count = 0;
-  char *bytes = nullptr;
-  size_t length = 0;
-  FILE *out = open_memstream(&bytes, &length);
-  // Standard error in a memory stream for the run: the loop writes its messages
-  // through the stream stderr.
-  char *err_bytes = nullptr;
-  size_t err_length = 0;
-  FILE *err = open_memstream(&err_bytes, &err_length);
-  FILE *saved_stderr = stderr;
-  stderr = err;
-  int status = loop(in, out, &settings);
-  stderr = saved_stderr;
-  fclose(err);
-  fclose(out);
-  loop_result result = {std::string(bytes, length), std::string(err_bytes, err_length), status};
-  free(bytes);
-  free(err_bytes);
-  return result;
+  return run_capturing(in, [&](FILE *from, FILE *out) { return loop(from, out, &settings); });
 }
 
 // Inputs built from the pieces that matter to the reader and the keyword test:
@@ -149,17 +111,17 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopAtEveryLineAndBlockSize) {
     std::string input = random_input(random);
     for (size_t line_size : line_sizes) {
       line_loop_settings settings = {line_size, round % 2 ? ' ' : '\n', '\n', 0, nullptr};
-      FILE *reference_in = open_input(input, false);
+      FILE *reference_in = input_of_bytes(input, false);
       ASSERT_NE(reference_in, nullptr);
-      loop_result expected = run_loop(fgets_line_loop, reference_in, settings);
+      stream_run expected = run_loop(fgets_line_loop, reference_in, settings);
       fclose(reference_in);
       settings.masks = path_masks(GetParam());
       for (size_t block : block_sizes) {
         for (bool with_descriptor : {true, false}) {
           settings.read_block_size = block;
-          FILE *in = open_input(input, with_descriptor);
+          FILE *in = input_of_bytes(input, with_descriptor);
           ASSERT_NE(in, nullptr);
-          loop_result got = run_loop(line_loop_run, in, settings);
+          stream_run got = run_loop(line_loop_run, in, settings);
           fclose(in);
           ASSERT_EQ(got, expected) << "input " << testing::PrintToString(input) << ", line size "
                                    << line_size << ", block " << block
@@ -191,16 +153,16 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnALogOfManyBlocks) {
   input += "OUTPUT 7 :end";  // the colon error on the last line, without a newline
   for (size_t line_size : {4096, 40}) {
     line_loop_settings settings = {line_size, '\n', '\n', 0, nullptr};
-    FILE *reference_in = open_input(input, false);
+    FILE *reference_in = input_of_bytes(input, false);
     ASSERT_NE(reference_in, nullptr);
-    loop_result expected = run_loop(fgets_line_loop, reference_in, settings);
+    stream_run expected = run_loop(fgets_line_loop, reference_in, settings);
     fclose(reference_in);
     settings.masks = path_masks(GetParam());
     for (size_t block : {(size_t)0, (size_t)4093}) {
       settings.read_block_size = block;
-      FILE *in = open_input(input, true);
+      FILE *in = input_of_bytes(input, true);
       ASSERT_NE(in, nullptr);
-      loop_result got = run_loop(line_loop_run, in, settings);
+      stream_run got = run_loop(line_loop_run, in, settings);
       fclose(in);
       EXPECT_EQ(got, expected) << "line size " << line_size << ", block " << block;
     }
@@ -208,21 +170,21 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnALogOfManyBlocks) {
 }
 
 // The fgets() loop's result on input with settings (whose masks it ignores).
-static loop_result reference_result(const std::string &input, line_loop_settings settings) {
-  FILE *in = open_input(input, false);
+static stream_run reference_result(const std::string &input, line_loop_settings settings) {
+  FILE *in = input_of_bytes(input, false);
   if (!in)
     return {"", "the input could not be opened", -1};
-  loop_result expected = run_loop(fgets_line_loop, in, settings);
+  stream_run expected = run_loop(fgets_line_loop, in, settings);
   fclose(in);
   return expected;
 }
 
 // The line loop's result on input, read through a descriptor with settings.
-static loop_result loop_result_of(const std::string &input, const line_loop_settings &settings) {
-  FILE *in = open_input(input, true);
+static stream_run loop_run_of(const std::string &input, const line_loop_settings &settings) {
+  FILE *in = input_of_bytes(input, true);
   if (!in)
     return {"", "the input could not be opened", -1};
-  loop_result got = run_loop(line_loop_run, in, settings);
+  stream_run got = run_loop(line_loop_run, in, settings);
   fclose(in);
   return got;
 }
@@ -278,12 +240,12 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLogsOfEveryShapeAtEveryOffset) {
       std::string input = std::string(offset, 'x') + "\n" + log;
       for (char separator : {'\n', ' '}) {
         line_loop_settings settings = {4096, separator, '\n', 0, path_masks(GetParam())};
-        loop_result expected = reference_result(input, settings);
+        stream_run expected = reference_result(input, settings);
         for (size_t block : {1, 2, 3, 7, 0}) {
           if (block == 1 && offset % 16 != 0)
             continue;  // a byte at a time, each cut line is read again: a few offsets do
           settings.read_block_size = block;
-          ASSERT_EQ(loop_result_of(input, settings), expected)
+          ASSERT_EQ(loop_run_of(input, settings), expected)
               << "shape " << shape << ", offset " << offset << ", block " << block
               << ", separator " << (int)separator;
         }
@@ -306,10 +268,10 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLinesLongerThanTheDefaultLimit) {
   for (size_t line_size : {16384, 8192}) {
     for (char separator : {'\n', ' '}) {
       line_loop_settings settings = {line_size, separator, '\n', 0, path_masks(GetParam())};
-      loop_result expected = reference_result(input, settings);
+      stream_run expected = reference_result(input, settings);
       for (size_t block : {7, 4093, 0}) {
         settings.read_block_size = block;
-        ASSERT_EQ(loop_result_of(input, settings), expected)
+        ASSERT_EQ(loop_run_of(input, settings), expected)
             << "line size " << line_size << ", block " << block;
       }
     }
@@ -327,7 +289,7 @@ TEST(LineLoop, ReportsAFailedReadAsTheFgetsLoopDoes) {
   line_loop_settings settings = {4096, '\n', '\n', 0, byte_mask_best()};
   FILE *reference_in = fopen(".", "r");
   ASSERT_NE(reference_in, nullptr);
-  loop_result expected = run_loop(fgets_line_loop, reference_in, settings);
+  stream_run expected = run_loop(fgets_line_loop, reference_in, settings);
   fclose(reference_in);
   EXPECT_EQ(expected.err, "stdin: Is a directory\n");
   FILE *in = fopen(".", "r");

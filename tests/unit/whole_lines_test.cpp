@@ -16,6 +16,7 @@
 #include "byte_masks.h"
 #include "mask_paths.h"
 #include "output_words.h"
+#include "run_in_process.h"
 #include "whole_lines.h"
 
 // What whole_lines_take() did with some data.
@@ -58,35 +59,16 @@ struct exact_line {
 
 static exact_line exact(const std::string &text, char separator, int count) {
   value_count = count;
-  char *bytes = nullptr;
-  size_t length = 0;
-  FILE *out = open_memstream(&bytes, &length);
   std::string copy = text;
-  char *err_bytes = nullptr;
-  size_t err_length = 0;
-  FILE *err = open_memstream(&err_bytes, &err_length);
-  FILE *saved_stderr = stderr;
-  stderr = err;
-  extract_output_values(out, 1, copy.data(), separator, '\n');
-  stderr = saved_stderr;
-  fclose(err);
-  fclose(out);
-  exact_line result = {std::string(bytes, length), std::string(err_bytes, err_length),
-                       value_count};
-  free(bytes);
-  free(err_bytes);
-  return result;
+  const stream_run run = run_capturing(nullptr, [&](FILE *, FILE *out) {
+    extract_output_values(out, 1, copy.data(), separator, '\n');
+    return 0;
+  });
+  return {run.out, run.err, value_count};
 }
 
-class WholeLines : public testing::TestWithParam<byte_mask_path> {
+class WholeLines : public MaskPathSuite {
  protected:
-  void SetUp() override {
-    masks = byte_mask_ops_of(GetParam());
-    if (!masks)
-      MASK_PATH_SKIP(GetParam());
-  }
-  const byte_mask_ops *masks = nullptr;
-
   // Holds the fast room to the exact path on the OUTPUT line "OUTPUT " + text
   // behind a line of offset bytes: taken with the same bytes when the exact path
   // writes no message and the text holds no NUL, left whole otherwise.

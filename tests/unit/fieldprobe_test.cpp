@@ -1,7 +1,7 @@
-// input_blocks_test.cpp - the input layer at small block sizes, where lines,
-// fields, push-backs and error contexts cross block ends, and whole runs of
-// fieldprobe in process (its driver, fieldprobe_run()) on memory streams and
-// pipes, on every path.
+// fieldprobe_test.cpp - whole runs of fieldprobe in process (its driver,
+// fieldprobe_run()) on memory streams, pipes and a terminal: results worked out
+// by hand, the same run at every block size, and each path of the masks against
+// the byte-by-byte path alone.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,48 +23,15 @@
 #include "field_scan.h"
 #include "fieldprobe.h"
 #include "line_input.h"
+#include "mask_paths.h"
 #include "run_in_process.h"
 
 // The block sizes every comparison runs at; the last is the default.
 static const size_t block_sizes[] = {1, 2, 3, 7, input_block_capacity};
 
-// A memory file holding bytes, its offset at the start.
-static int memory_file(const std::string &bytes) {
-  const int fd = memfd_create("input_blocks_test", 0);
-  if (fd < 0)
-    abort();
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0)
-      abort();
-    done += (size_t)n;
-  }
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
-// The whole-line paths this build and processor have: one per path of the masks.
-static std::vector<const byte_mask_ops *> mask_paths() {
-  std::vector<const byte_mask_ops *> paths;
-  for (int path = 0; path < byte_mask_paths; path++)
-    if (const byte_mask_ops *masks = byte_mask_ops_of((byte_mask_path)path))
-      paths.push_back(masks);
-  return paths;
-}
-
-struct run_result {
-  std::string out;
-  std::string err;
-  int status;
-};
-
-static bool operator==(const run_result &a, const run_result &b) {
-  return a.out == b.out && a.err == b.err && a.status == b.status;
-}
-
-static std::ostream &operator<<(std::ostream &os, const run_result &r) {
-  return os << "status " << r.status << ", stdout " << testing::PrintToString(r.out)
-            << ", stderr " << testing::PrintToString(r.err);
+static void PrintTo(const stream_run &run, std::ostream *os) {
+  *os << "status " << run.status << ", stdout " << testing::PrintToString(run.out) << ", stderr "
+      << testing::PrintToString(run.err);
 }
 
 // The settings of the run that run_fieldprobe() makes.
@@ -77,13 +43,12 @@ static int run_body(int argc, char **argv, FILE *in, FILE *out) {
 
 // Runs fieldprobe with the spec words on input read in blocks of block bytes,
 // with the masks of masks (null: the exact path alone), on memory streams.
-static run_result run_fieldprobe(const std::vector<std::string> &words, const std::string &input,
+static stream_run run_fieldprobe(const std::vector<std::string> &words, const std::string &input,
                                  size_t block, const byte_mask_ops *masks = byte_mask_best()) {
   run_settings = {masks, block};
   std::vector<std::string> argv = words;
   argv.insert(argv.begin(), "fieldprobe");
-  const stream_run run = run_on_streams(run_body, argv, input);
-  return {run.out, run.err, run.status};
+  return run_on_streams(run_body, argv, input);
 }
 
 // From 1 to most spec words, each picked from the count words of list.
@@ -98,7 +63,7 @@ static std::vector<std::string> random_words(const char *const *list, size_t cou
 struct run_case {
   std::vector<std::string> words;
   std::string input;
-  run_result expected;
+  stream_run expected;
 };
 
 // Runs each case at every block size and compares with its expected result.
@@ -109,7 +74,7 @@ static void expect_runs(const run_case *rows, size_t count) {
           << "input " << testing::PrintToString(rows[i].input) << " in blocks of " << block;
 }
 
-TEST(InputBlocks, LinesFieldsAndPushBacksAcrossBlockEnds) {
+TEST(Fieldprobe, LinesFieldsAndPushBacksAcrossBlockEnds) {
   // Results worked out by hand from the field rules; at block size 1 every
   // byte starts a block, at 2, 3 and 7 the fields straddle block ends.
   const std::string long_line = "123456789012 -0.001250 77e-3 abcdefghijk 4\n";
@@ -123,7 +88,9 @@ TEST(InputBlocks, LinesFieldsAndPushBacksAcrossBlockEnds) {
             "fieldprobe error:1:3: or the previous field 1 (d) is improperly formatted\n"
             "12-3\n  ^\n", 1}},
       // The second point ends the real scan; it is then a surplus field.
-      {{"f1"}, "1.2.3\n", {"", "\nfieldprobe error:1:4: unknown field encountered\n1.2.3\n   ^\n", 1}},
+      {{"f1"},
+       "1.2.3\n",
+       {"", "\nfieldprobe error:1:4: unknown field encountered\n1.2.3\n   ^\n", 1}},
       {{"d", "d", "d"}, "12 x7 5\nnext\n",
        {"", "\nfieldprobe error:1:3: integer value has no digits.\n12 x7 5\n  ^\n", 1}},
       // The context of a failure in the middle of a long line: its start came
@@ -147,14 +114,20 @@ TEST(InputBlocks, LinesFieldsAndPushBacksAcrossBlockEnds) {
         "\nfieldprobe error:2:4: unknown field encountered\n" + std::string("\0 2\0\n", 5) +
             "   ^\n",
         1}},
-      {{"U"}, "1\n-1", {"1\n", "\nfieldprobe error:2:2: negative integer value not allowed by spec.\n-1\n ^\n", 1}},
-      {{"d", "d"}, "0 0\n1", {"0 0\n", "\nfieldprobe error:2:1: field 2 (d) not found on line\n1\n^\n", 1}},
-      {{"d"}, "1\n  \n3\n", {"1\n", "\nfieldprobe error: field 1 (d) not found on line 2\n  \n  ^\n", 1}},
+      {{"U"},
+       "1\n-1",
+       {"1\n", "\nfieldprobe error:2:2: negative integer value not allowed by spec.\n-1\n ^\n", 1}},
+      {{"d", "d"},
+       "0 0\n1",
+       {"0 0\n", "\nfieldprobe error:2:1: field 2 (d) not found on line\n1\n^\n", 1}},
+      {{"d"},
+       "1\n  \n3\n",
+       {"1\n", "\nfieldprobe error: field 1 (d) not found on line 2\n  \n  ^\n", 1}},
   };
   expect_runs(rows, sizeof rows / sizeof rows[0]);
 }
 
-TEST(InputBlocks, RandomInputsGiveTheSameRunAtEveryBlockSize) {
+TEST(Fieldprobe, RandomInputsGiveTheSameRunAtEveryBlockSize) {
   // Bytes that make and break numbers, whitespace, and bytes no field takes.
   const std::string alphabet = std::string("0000111223456789+-..eE   \t\n\n\n\r\vx\xff\0", 35);
   const char *const spec_words[] = {"d", "U", "N", "u", "n", "", "F2", "S1", "f1+", "s2+",
@@ -176,7 +149,7 @@ TEST(InputBlocks, RandomInputsGiveTheSameRunAtEveryBlockSize) {
       while (input.size() < length % 24)  // short: some of these runs pass
         input += pieces[random() % (sizeof pieces / sizeof pieces[0])];
     }
-    const run_result reference = run_fieldprobe(words, input, input_block_capacity);
+    const stream_run reference = run_fieldprobe(words, input, input_block_capacity);
     failed_runs += reference.status != 0;
     for (size_t block : block_sizes)
       ASSERT_EQ(run_fieldprobe(words, input, block), reference)
@@ -187,7 +160,7 @@ TEST(InputBlocks, RandomInputsGiveTheSameRunAtEveryBlockSize) {
   EXPECT_LT(failed_runs, 400);
 }
 
-TEST(InputBlocks, ValidTablesPassWholeAtEveryBlockSize) {
+TEST(Fieldprobe, ValidTablesPassWholeAtEveryBlockSize) {
   // Lines of the kinds the benchmark uses, all valid: the output is the input.
   std::mt19937 random(7);
   std::string table;
@@ -201,7 +174,7 @@ TEST(InputBlocks, ValidTablesPassWholeAtEveryBlockSize) {
   }
   for (size_t block : block_sizes)
     EXPECT_EQ(run_fieldprobe({"d", "U", "f3", "S2", "*", "f2+"}, table, block),
-              (run_result{table, "", 0}))
+              (stream_run{table, "", 0}))
         << "in blocks of " << block;
 }
 
@@ -297,11 +270,23 @@ static std::string damaged_field(const std::string &field, std::mt19937 &random)
   }
 }
 
-TEST(InputBlocks, EveryPathGivesTheByteByByteRun) {
+// Each path of the masks that this build has, held to the byte-by-byte path
+// alone; skipped where the processor lacks the path.
+class FieldprobePaths : public MaskPathSuite {};
+
+TEST_P(FieldprobePaths, ABenchTableGivesTheByteByByteRun) {
+  const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";
+  const std::vector<std::string> words = {"d", "U", "f3", "S2", "*", "f2+"};
+  EXPECT_EQ(run_fieldprobe(words, table, input_block_capacity, masks),
+            run_fieldprobe(words, table, input_block_capacity, nullptr));
+}
+
+TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
   // Tables of common field shapes with a few damaged fields, empty, blank and
   // CRLF lines, lines around 64 bytes long and longer: every path through the
   // common lines against the byte-by-byte path alone, at every block size.
-  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*", "", "f3", "F2", "f2+", "S2", "s3"};
+  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*",
+                                    "", "f3", "F2", "f2+", "S2", "s3"};
   std::mt19937 random(20261221);
   int failed_runs = 0;
   const int rounds = 120;
@@ -333,23 +318,22 @@ TEST(InputBlocks, EveryPathGivesTheByteByByteRun) {
     }
     if (random() % 5 == 0)
       input.pop_back();  // no newline at the end
-    const run_result exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
+    const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
     failed_runs += exact.status != 0;
-    for (const byte_mask_ops *masks : mask_paths())
-      for (size_t block : block_sizes)
-        ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
-            << "path " << masks->name << ", input " << testing::PrintToString(input)
-            << " in blocks of " << block;
+    for (size_t block : block_sizes)
+      ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
+          << "input " << testing::PrintToString(input) << " in blocks of " << block;
   }
   // Both outcomes must occur for the comparison to be worth something.
   EXPECT_GT(failed_runs, rounds / 10);
   EXPECT_LT(failed_runs, rounds * 9 / 10);
 }
 
-TEST(InputBlocks, DamagedFieldsGiveTheByteByByteRunOnEveryPath) {
+TEST_P(FieldprobePaths, DamagedFieldsGiveTheByteByByteRun) {
   // Short tables, a third of their fields damaged: the first failing line ends
   // a run, so that each run holds the paths to the messages of one more.
-  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*", "", "f3", "F2", "f2+", "S2", "s3"};
+  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*",
+                                    "", "f3", "F2", "f2+", "S2", "s3"};
   std::mt19937 random(41);
   int failed_runs = 0;
   const int rounds = 3000;
@@ -366,18 +350,16 @@ TEST(InputBlocks, DamagedFieldsGiveTheByteByByteRunOnEveryPath) {
         input += text + (field + 1 < count ? " " : "\n");
       }
     }
-    const run_result exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
+    const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
     failed_runs += exact.status != 0;
-    for (const byte_mask_ops *masks : mask_paths())
-      ASSERT_EQ(run_fieldprobe(words, input, input_block_capacity, masks), exact)
-          << "path " << masks->name << ", words " << testing::PrintToString(words)
-          << ", input " << testing::PrintToString(input);
+    ASSERT_EQ(run_fieldprobe(words, input, input_block_capacity, masks), exact)
+        << "words " << testing::PrintToString(words) << ", input " << testing::PrintToString(input);
   }
   EXPECT_GT(failed_runs, rounds / 4);
   EXPECT_LT(failed_runs, rounds * 9 / 10);
 }
 
-TEST(InputBlocks, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRun) {
+TEST_P(FieldprobePaths, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRun) {
   // The words whose real fields the masks try with a test of one requirement
   // (a precision alone, or the significant digits of scientific notation
   // alone), and a few that take the full test, against fields on either side
@@ -402,18 +384,16 @@ TEST(InputBlocks, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRun) {
       const std::vector<std::vector<std::string>> runs = {{word}, {"*", word, "d"}};
       const std::string inputs[] = {alone, between};
       for (int i = 0; i < 2; i++) {
-        const run_result exact =
+        const stream_run exact =
             run_fieldprobe(runs[i], inputs[i], input_block_capacity, nullptr);
-        for (const byte_mask_ops *masks : mask_paths())
-          ASSERT_EQ(run_fieldprobe(runs[i], inputs[i], input_block_capacity, masks), exact)
-              << "path " << masks->name << ", word " << word << ", input "
-              << testing::PrintToString(inputs[i]);
+        ASSERT_EQ(run_fieldprobe(runs[i], inputs[i], input_block_capacity, masks), exact)
+            << "word " << word << ", input " << testing::PrintToString(inputs[i]);
       }
     }
   }
 }
 
-TEST(InputBlocks, LinesAcrossWindowsAndBlockEndsGiveTheByteByByteRunAtEveryOffset) {
+TEST_P(FieldprobePaths, LinesAcrossWindowsAndBlockEndsGiveTheByteByByteRunAtEveryOffset) {
   // A line of three fields after one of shift bytes, so that it starts at
   // every offset of a 64-byte word, its fields around 57 and 64 bytes long
   // and crossing words; passing and failing at the end of a long field.
@@ -428,17 +408,15 @@ TEST(InputBlocks, LinesAcrossWindowsAndBlockEndsGiveTheByteByByteRunAtEveryOffse
                                   first + std::string((size_t)shift, ' ') + passing,
                                   first + passing + "b 1.000"};
     for (const std::string &input : inputs) {
-      const run_result exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
-      for (const byte_mask_ops *masks : mask_paths())
-        for (size_t block : block_sizes)
-          ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
-              << "path " << masks->name << ", input " << testing::PrintToString(input)
-              << " in blocks of " << block;
+      const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
+      for (size_t block : block_sizes)
+        ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
+            << "input " << testing::PrintToString(input) << " in blocks of " << block;
     }
   }
 }
 
-TEST(InputBlocks, LongLinesOfManyFieldsGiveTheByteByByteRunOnEveryPath) {
+TEST_P(FieldprobePaths, LongLinesOfManyFieldsGiveTheByteByByteRun) {
   // Lines of up to 90 fields, with long runs of white space and fields longer
   // than a 64-byte word, a few damaged: every path against the byte-by-byte
   // one at every block size.
@@ -468,128 +446,24 @@ TEST(InputBlocks, LongLinesOfManyFieldsGiveTheByteByByteRunOnEveryPath) {
                                    : "\n";
       }
     }
-    const run_result exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
+    const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
     failed_runs += exact.status != 0;
-    for (const byte_mask_ops *masks : mask_paths())
-      for (size_t block : block_sizes)
-        ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
-            << "path " << masks->name << ", words " << testing::PrintToString(words)
-            << ", input " << testing::PrintToString(input) << " in blocks of " << block;
+    for (size_t block : block_sizes)
+      ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
+          << "words " << testing::PrintToString(words) << ", input "
+          << testing::PrintToString(input) << " in blocks of " << block;
   }
   EXPECT_GT(failed_runs, rounds / 10);
   EXPECT_LT(failed_runs, rounds * 9 / 10);
 }
 
-// The tests above pass over a path this build or processor lacks; these
-// say so where ctest shows it.
-static void expect_table_on_path(byte_mask_path path, const char *lacking) {
-  const byte_mask_ops *masks = byte_mask_ops_of(path);
-  if (!masks)
-    GTEST_SKIP() << "this build or processor lacks " << lacking << ": its path is not tested here";
-  const std::string table = "12 7 3.141 15E+02 x 0.25\n-4 1 0.000 20e-1 x 1.000\n+0 99 -1.500\n";
-  const std::vector<std::string> words = {"d", "U", "f3", "S2", "*", "f2+"};
-  EXPECT_EQ(run_fieldprobe(words, table, input_block_capacity, masks),
-            run_fieldprobe(words, table, input_block_capacity, nullptr));
-}
+INSTANTIATE_TEST_SUITE_P(Paths, FieldprobePaths, testing::ValuesIn(mask_paths_built()),
+                         mask_path_test_name);
 
-TEST(InputBlocks, TheAvx2PathIsTestedWhereTheProcessorHasIt) {
-  expect_table_on_path(byte_mask_avx2, "AVX2");
-}
-
-TEST(InputBlocks, TheAvx512PathIsTestedWhereTheProcessorHasIt) {
-  expect_table_on_path(byte_mask_avx512, "AVX-512BW");
-}
-
-TEST(InputBlocks, TheProgramRunsOnTheFastestMasksAndTheDefaultBlock) {
+TEST(Fieldprobe, TheProgramRunsOnTheFastestMasksAndTheDefaultBlock) {
   const fieldprobe_settings settings = fieldprobe_default_settings();
   EXPECT_EQ(settings.masks, byte_mask_best());
   EXPECT_EQ(settings.read_block_size, 0u);
-}
-
-// The bytes, in order, and the line lengths that a getc loop with ungetc after
-// every third byte sees; the input layer must hand out and count the same.
-TEST(InputBlocks, ReadCharAgreesWithGetc) {
-  std::mt19937 random(11);
-  std::string text;
-  for (int i = 0; i < 5000; i++)
-    text += "ab\n\xff\0 9"[random() % 7];
-  for (size_t block : block_sizes) {
-    for (bool descriptor : {true, false}) {
-      FILE *oracle = fmemopen(text.data(), text.size(), "r");
-      const int fd = memory_file(text);
-      FILE *in = descriptor ? fdopen(fd, "r") : fmemopen(text.data(), text.size(), "r");
-      ASSERT_NE(in, nullptr);
-      char *written = nullptr;
-      size_t written_size = 0;
-      FILE *out = open_memstream(&written, &written_size);
-      input_start(out, block);
-      unsigned long expected_column = 0;
-      for (long i = 0;; i++) {
-        int c = getc(oracle);
-        int got = read_char(in);
-        if (i % 3 == 0 && c != EOF) {
-          ungetc(c, oracle);
-          unread_char(in);
-          ASSERT_EQ(current_column(), expected_column) << "block " << block << " byte " << i;
-          c = getc(oracle);
-          got = read_char(in);
-        }
-        ASSERT_EQ(got, c) << "block " << block << " byte " << i;
-        if (c == EOF)
-          break;
-        expected_column++;
-        ASSERT_EQ(current_column(), expected_column) << "block " << block << " byte " << i;
-        if (c == '\n') {
-          flush_line();
-          expected_column = 0;
-        }
-      }
-      flush_line();
-      copy_accepted_lines();
-      fclose(out);
-      EXPECT_EQ(std::string(written, written_size), text) << "block " << block;
-      free(written);
-      EXPECT_EQ(read_char(in), EOF);  // the end stays the end
-      fclose(in);
-      fclose(oracle);
-    }
-  }
-}
-
-TEST(InputBlocks, ContextOfALongLineComesFromRecordBlockAndLaterReads) {
-  // A line of 300 bytes; the context after reading read bytes of it is the
-  // whole line and a caret under column read, and reading goes on after it.
-  std::string line;
-  for (int i = 0; i < 300; i++)
-    line += (char)('a' + i % 26);
-  const std::string text = line + "\nrest";
-  for (size_t block : block_sizes) {
-    for (size_t read : {1, 2, 7, 150, 299, 300, 301}) {
-      const int fd = memory_file(text);
-      FILE *in = fdopen(fd, "r");
-      input_start(stdout, block);  // accepts no line
-      for (size_t i = 0; i < read; i++)
-        read_char(in);
-      if (read > 1) {  // a push-back first, as a scan that stops does
-        unread_char(in);
-        read_char(in);
-      }
-      char *shown = nullptr;
-      size_t shown_size = 0;
-      FILE *out = open_memstream(&shown, &shown_size);
-      show_error_context(out, in);
-      fclose(out);
-      const std::string expected = line + "\n" + std::string(read - 1, ' ') + "^\n";
-      EXPECT_EQ(std::string(shown, shown_size), expected) << "block " << block << " read " << read;
-      free(shown);
-      std::string rest;
-      int c;
-      while ((c = read_char(in)) != EOF)
-        rest += (char)c;
-      EXPECT_EQ(rest, "rest") << "block " << block << " read " << read;
-      fclose(in);
-    }
-  }
 }
 
 // Reports a line of a pipe whose writer stays open: the run must end on the
@@ -608,14 +482,14 @@ static void check_open_pipe() {
   fieldprobe_run(2, argv, in, stdout, &settings);
 }
 
-TEST(InputBlocksDeathTest, AnOpenPipeIsCheckedAsItsBytesArrive) {
+TEST(FieldprobeDeathTest, AnOpenPipeIsCheckedAsItsBytesArrive) {
   EXPECT_EXIT(check_open_pipe(), testing::ExitedWithCode(1),
               testing::Eq("\nfieldprobe error:3:0: integer value has no digits.\n"));
 }
 
 // A user at a terminal types lines into an open pipe: each accepted line must
 // reach the terminal while the checker waits for the next one, not later.
-TEST(InputBlocks, AcceptedLinesReachATerminalBeforeTheNextRead) {
+TEST(Fieldprobe, AcceptedLinesReachATerminalBeforeTheNextRead) {
   const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal < 0)
     GTEST_SKIP() << "no pseudo-terminal on this machine: " << strerror(errno);
