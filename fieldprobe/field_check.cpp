@@ -11,13 +11,13 @@
 #include "line_input.h"
 
 void check_skip_field(const field_spec *, unsigned long, FILE *in) {
-  const unsigned char *stop = skip_scan(input_next());
+  const unsigned char *stop = scan_skip(input_next());
   if (stop < input_end()) {
     input_take(stop);
     return;
   }
   while (input_has_byte(in)) {
-    stop = skip_scan_on(input_next(), input_end());
+    stop = scan_skip_on(input_next(), input_end());
     input_take(stop);
     if (stop != input_end())
       break;
@@ -25,7 +25,7 @@ void check_skip_field(const field_spec *, unsigned long, FILE *in) {
 }
 
 void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
-  integer_scan scan = {};
+  scan_integer_record scan = {};
   const unsigned char *stop = scan_integer(input_next(), input_end(), &scan);
   if (stop) {
     input_take(stop);
@@ -37,26 +37,26 @@ void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
       input_take(input_next() + 1);
     }
     while (input_has_byte(in)) {
-      stop = integer_scan_on(&scan, input_next(), input_end());
+      stop = scan_integer_on(&scan, input_next(), input_end());
       input_take(stop);
       if (stop != input_end())
         break;
     }
   }
 
-  switch (test_integer(spec->kind, &scan)) {
-  case integer_passes:
+  switch (scan_test_integer(spec->kind, &scan)) {
+  case scan_integer_passes:
     return;
-  case no_digits:
+  case scan_no_digits:
     input_fail(in, "\nfieldprobe error:%lu:%lu: integer value has no digits.\n", line,
                input_current_column());
-  case negative_refused:
+  case scan_negative_refused:
     input_fail(in, "\nfieldprobe error:%lu:%lu: negative integer value not allowed by spec.\n",
                line, input_current_column());
-  case positive_refused:
+  case scan_positive_refused:
     input_fail(in, "\nfieldprobe error:%lu:%lu: negative or non-positive value expected by spec.\n",
                line, input_current_column());
-  case zero_refused:
+  case scan_zero_refused:
     input_fail(in, "\nfieldprobe error:%lu:%lu: non-zero value expected by spec.\n", line,
                input_current_column());
   }
@@ -72,14 +72,14 @@ static long long count_of(int32_t requirement) {
 }
 
 void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
-  real_scan scan = real_scan_start;
+  scan_real_record scan = scan_real_start;
   const unsigned char *stop = scan_real(input_next(), input_end(), &scan);
   if (stop) {
     input_take(stop);
   } else {
-    scan = real_scan_start;
+    scan = scan_real_start;
     while (input_has_byte(in)) {
-      stop = real_scan_on(&scan, input_next(), input_end());
+      stop = scan_real_on(&scan, input_next(), input_end());
       input_take(stop);
       if (stop != input_end())
         break;
@@ -87,27 +87,27 @@ void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
   }
 
   int64_t precision = 0;
-  switch (test_real(spec, &scan, &precision)) {
-  case real_passes:
+  switch (scan_test_real(spec, &scan, &precision)) {
+  case scan_real_passes:
     return;
-  case not_fixed:
+  case scan_not_fixed:
     input_fail(in, "\nfieldprobe error:%lu:%lu: field is not in fixed decimal format.\n", line,
                input_current_column());
-  case fixed_without_digits:
+  case scan_fixed_without_digits:
     input_fail(in, "\nfieldprobe error:%lu:%lu: fixed decimal field has no digits.\n", line,
                input_current_column());
-  case not_scientific:
+  case scan_not_scientific:
     input_fail(in, "\nfieldprobe error:%lu:%lu: field is not in scientific notation format.\n",
                line, input_current_column());
-  case exponent_without_digits:
+  case scan_exponent_without_digits:
     input_fail(in,
                "\nfieldprobe error:%lu:%lu: scientific notation field has no exponent digits.\n",
                line, input_current_column());
-  case precision_differs:
+  case scan_precision_differs:
     input_fail(in, "\nfieldprobe error:%lu:%lu: value has precision of %lld, requires %s%lld.\n",
                line, input_current_column(), (long long)precision, bound_text(spec->precision),
                count_of(spec->precision));
-  case significance_differs:
+  case scan_significance_differs:
     input_fail(in,
                "\nfieldprobe error:%lu:%lu: value has %d significant digits, requires %s%lld.\n",
                line, input_current_column(), scan.significant, bound_text(spec->significant_digits),

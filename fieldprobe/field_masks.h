@@ -2,7 +2,7 @@
 // (byte_masks.h), for the whole-line path (whole_lines.h, whose opening
 // comment holds the rule every fast path keeps). Each fills the scan record of
 // field_scan.h as the exact scan would for the same bytes, so that the one
-// test of what a scan measured, test_integer() or test_real(), decides the
+// test of what a scan measured, scan_test_integer() or scan_test_real(), decides the
 // field on every path.
 // A field here is the bytes from line[start] up to line[end], 0 <= start <
 // end <= 63, ended by whitespace; bit i of each mask stands for line[i] (the
@@ -21,7 +21,7 @@
 
 // The classes of the bytes of a line (or of a piece of one), bit i for
 // line[i].
-struct field_window {
+struct masks_window {
   uint64_t digit;
   uint64_t point;
   uint64_t sign;
@@ -29,17 +29,17 @@ struct field_window {
 };
 
 // The bits of the first length bytes, length 0 to 63.
-inline uint64_t field_bits(int length) {
+inline uint64_t masks_bits(int length) {
   return ((uint64_t)1 << length) - 1;
 }
 
 // The bits of the bytes from start up to end, 0 <= start < end <= 63.
-inline uint64_t field_span(int start, int end) {
-  return field_bits(end) & ~field_bits(start);
+inline uint64_t masks_span(int start, int end) {
+  return masks_bits(end) & ~masks_bits(start);
 }
 
 // Whether a digit of the count digits at digits is not 0.
-inline bool any_nonzero_digit(const unsigned char *digits, int count) {
+inline bool masks_any_nonzero_digit(const unsigned char *digits, int count) {
   for (int i = 0; i < count; i++)
     if (digits[i] != '0')
       return true;
@@ -52,10 +52,10 @@ inline bool any_nonzero_digit(const unsigned char *digits, int count) {
 // not digits, leading_sign its first byte when that is a sign. Returns false
 // for a field in another shape or without digits; fills *scan for the
 // others, with negative and nonzero only when wanted (every kind but d).
-[[gnu::always_inline]] inline bool integer_masks_measure(const unsigned char *line, int start,
+[[gnu::always_inline]] inline bool masks_measure_integer(const unsigned char *line, int start,
                                                          int end, uint64_t others,
                                                          uint64_t leading_sign, bool wanted,
-                                                         integer_scan *scan) {
+                                                         scan_integer_record *scan) {
   const int digits = start + (leading_sign != 0);
   if (others != leading_sign || digits == end)
     return false;
@@ -64,7 +64,7 @@ inline bool any_nonzero_digit(const unsigned char *digits, int count) {
   scan->nonzero = false;
   if (wanted) {
     scan->negative = leading_sign && line[start] == '-';
-    scan->nonzero = line[digits] != '0' || any_nonzero_digit(line + digits, end - digits);
+    scan->nonzero = line[digits] != '0' || masks_any_nonzero_digit(line + digits, end - digits);
   }
   return true;
 }
@@ -74,11 +74,11 @@ inline bool any_nonzero_digit(const unsigned char *digits, int count) {
 // a sign right after it or none, digits. The exponent's value is measured
 // only when wanted (a precision is required), and then only up to eight
 // digits; the significant digits only when wanted.
-[[gnu::always_inline]] inline bool real_masks_measure(const unsigned char *line, int start,
-                                                      int end, const field_window *classes,
+[[gnu::always_inline]] inline bool masks_measure_real(const unsigned char *line, int start,
+                                                      int end, const masks_window *classes,
                                                       bool want_exponent, bool want_significant,
-                                                      real_scan *scan) {
-  const uint64_t bytes = field_span(start, end);
+                                                      scan_real_record *scan) {
+  const uint64_t bytes = masks_span(start, end);
   // The bytes that are not digits: at most one point and one mark, the point
   // before the mark, a sign as the first byte and one after the mark, nothing
   // else. (The classes do not overlap, so others is the sum of its parts.)
@@ -128,7 +128,7 @@ inline bool any_nonzero_digit(const unsigned char *digits, int count) {
         break;
     }
     scan->significant = mantissa_digits - leading_zeros;
-    scan->zeros = leading_zeros == mantissa_digits ? real_scan::only_zeros : real_scan::nonzero;
+    scan->zeros = leading_zeros == mantissa_digits ? scan_real_record::only_zeros : scan_real_record::nonzero;
   }
   return true;
 }

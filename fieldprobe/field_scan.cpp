@@ -10,7 +10,7 @@ static int32_t count_more(int32_t count, ptrdiff_t more) {
   return sum < INT32_MAX ? (int32_t)sum : INT32_MAX;
 }
 
-const unsigned char *skip_scan_on(const unsigned char *from, const unsigned char *end) {
+const unsigned char *scan_skip_on(const unsigned char *from, const unsigned char *end) {
   const unsigned char *at = from;
   while (at < end) {
     const size_t run = scan_bytes_before(scan_whitespace_bytes(scan_load_word(at)));
@@ -22,7 +22,7 @@ const unsigned char *skip_scan_on(const unsigned char *from, const unsigned char
   return at;
 }
 
-const unsigned char *integer_scan_on(integer_scan *scan, const unsigned char *from,
+const unsigned char *scan_integer_on(scan_integer_record *scan, const unsigned char *from,
                                      const unsigned char *end) {
   const unsigned char *at = from;
   while (at < end) {
@@ -38,7 +38,7 @@ const unsigned char *integer_scan_on(integer_scan *scan, const unsigned char *fr
   return at;
 }
 
-const unsigned char *real_scan_on(real_scan *scan, const unsigned char *from,
+const unsigned char *scan_real_on(scan_real_record *scan, const unsigned char *from,
                                   const unsigned char *end) {
   const unsigned char *at = from;
   while (at < end) {
@@ -56,10 +56,10 @@ const unsigned char *real_scan_on(real_scan *scan, const unsigned char *from,
             scan_bytes_before((word ^ (scan_each_byte * '0')) & scan_first_bytes(run));
         counted = run - (leading_zeros < run ? leading_zeros : run);
         if (counted < run)
-          scan->zeros = real_scan::only_zeros;
+          scan->zeros = scan_real_record::only_zeros;
       }
       if (counted > 0) {
-        scan->zeros = real_scan::nonzero;
+        scan->zeros = scan_real_record::nonzero;
         scan->significant = count_more(scan->significant, (ptrdiff_t)counted);
       }
       if (scan->point_seen)
@@ -90,7 +90,7 @@ const unsigned char *real_scan_on(real_scan *scan, const unsigned char *from,
 }
 
 
-bool integer_scan_whole(const unsigned char *from, const unsigned char *end, integer_scan *scan) {
+bool scan_integer_whole(const unsigned char *from, const unsigned char *end, scan_integer_record *scan) {
   *scan = {};
   const unsigned char *at = from;
   // A sign is taken only as the field's first byte.
@@ -98,10 +98,10 @@ bool integer_scan_whole(const unsigned char *from, const unsigned char *end, int
     scan->negative = *at == '-';
     at++;
   }
-  return integer_scan_on(scan, at, end) == end;
+  return scan_integer_on(scan, at, end) == end;
 }
 
-bool real_scan_whole(const unsigned char *from, const unsigned char *end, real_scan *scan) {
-  *scan = real_scan_start;
-  return real_scan_on(scan, from, end) == end;
+bool scan_real_whole(const unsigned char *from, const unsigned char *end, scan_real_record *scan) {
+  *scan = scan_real_start;
+  return scan_real_on(scan, from, end) == end;
 }

@@ -2,15 +2,15 @@
 // what they found: plain functions of the bytes and the format spec, which read no
 // stream, hand out no input and report nothing; they return an outcome, and
 // the caller (field_check.cpp, or the whole-line path of whole_lines.h) acts
-// on it. test_integer() and test_real() are the one test of what a scan
+// on it. scan_test_integer() and scan_test_real() are the one test of what a scan
 // measured: every path calls them.
 // Two kinds of scan:
 // - the plain scans take a field in its common shapes that ends before end
-//   (scan_integer(), scan_real(), skip_scan()), and may read past end, up to
+//   (scan_integer(), scan_real(), scan_skip()), and may read past end, up to
 //   the first whitespace byte after the field and sixteen bytes further, only
 //   to find where it ends: the bytes must be followed by whitespace, as the
 //   input block's data is;
-// - the continued scans (integer_scan_on(), real_scan_on(), skip_scan_on())
+// - the continued scans (scan_integer_on(), scan_real_on(), scan_skip_on())
 //   take a field in any shape, in pieces: each call goes on from the state
 //   the last one left over one range, takes no byte at or past end (the
 //   eight-byte loads may hold such bytes, which are ignored), and returns
@@ -32,28 +32,28 @@
 
 // Whitespace in the "C" locale, which fieldprobe never leaves: what isspace()
 // takes there.
-inline bool is_whitespace(int c) {
+inline bool scan_is_whitespace(int c) {
   return c == ' ' || (unsigned)(c - '\t') <= '\r' - '\t';
 }
 
 // What the scan of an integer field found.
-struct integer_scan {
+struct scan_integer_record {
   bool negative;    // a "-" as the field's first byte
   bool digit_seen;  // at least one digit
   bool nonzero;     // a digit other than 0
 };
 
 // The integer tests in their order: the first that the field fails.
-enum integer_outcome {
-  integer_passes,
-  no_digits,
-  negative_refused,
-  positive_refused,
-  zero_refused,
+enum scan_integer_outcome {
+  scan_integer_passes,
+  scan_no_digits,
+  scan_negative_refused,
+  scan_positive_refused,
+  scan_zero_refused,
 };
 
-// What the scan of a real field found. A scan starts from real_scan_start.
-struct real_scan {
+// What the scan of a real field found. A scan starts from scan_real_start.
+struct scan_real_record {
   bool point_seen;
   bool exponent_seen;
   bool part_has_digits;  // the mantissa's until the exponent mark, then the exponent's
@@ -65,18 +65,18 @@ struct real_scan {
   bool sign_allowed;  // a continued scan: a sign may come next
 };
 
-inline constexpr real_scan real_scan_start = {false, false, false, 0, 0, real_scan::no_digit,
+inline constexpr scan_real_record scan_real_start = {false, false, false, 0, 0, scan_real_record::no_digit,
                                               0,     false, true};
 
 // The real tests in their order: the first that the field fails.
-enum real_outcome {
-  real_passes,
-  not_fixed,
-  fixed_without_digits,
-  not_scientific,
-  exponent_without_digits,
-  precision_differs,
-  significance_differs,
+enum scan_real_outcome {
+  scan_real_passes,
+  scan_not_fixed,
+  scan_fixed_without_digits,
+  scan_not_scientific,
+  scan_exponent_without_digits,
+  scan_precision_differs,
+  scan_significance_differs,
 };
 
 // The plain scans below are defined here, inline, so that the checks of
@@ -194,7 +194,7 @@ inline int64_t scan_append_digit(int64_t value, int digit) {
 // Fills *scan and returns the byte that ended the digits (any byte) when it
 // lies before end, null otherwise.
 [[gnu::always_inline]] inline const unsigned char *
-scan_integer(const unsigned char *from, const unsigned char *end, integer_scan *scan) {
+scan_integer(const unsigned char *from, const unsigned char *end, scan_integer_record *scan) {
   const unsigned char *at = from;
   scan->negative = *at == '-';
   if (*at == '+' || *at == '-')
@@ -215,28 +215,28 @@ scan_integer(const unsigned char *from, const unsigned char *end, integer_scan *
 }
 
 // Tests the scan of an integer field against the kind of its format spec.
-[[gnu::always_inline]] inline integer_outcome test_integer(field_kind kind,
-                                                           const integer_scan *scan) {
+[[gnu::always_inline]] inline scan_integer_outcome scan_test_integer(field_kind kind,
+                                                           const scan_integer_record *scan) {
   if (!scan->digit_seen)
-    return no_digits;
+    return scan_no_digits;
   // -0 is not negative for u, and +0 not positive for n; U and N take neither.
   // (The kind first: it is the same at the same place on every line.)
   if ((kind == kind_positive || (kind == kind_nonnegative && scan->nonzero)) && scan->negative)
-    return negative_refused;
+    return scan_negative_refused;
   if ((kind == kind_negative || (kind == kind_nonpositive && scan->nonzero)) && !scan->negative)
-    return positive_refused;
+    return scan_positive_refused;
   if ((kind == kind_negative || kind == kind_positive) && !scan->nonzero)
-    return zero_refused;
-  return integer_passes;
+    return scan_zero_refused;
+  return scan_integer_passes;
 }
 
 // The plain scan of a real field at from in its common shapes, ended by
 // whitespace before end: an optional sign, digits, a point and digits, an
 // exponent mark with an optional sign and digits. Fills *scan (which must hold
-// real_scan_start) and returns where the field ends, or returns null, having
+// scan_real_start) and returns where the field ends, or returns null, having
 // found another shape or end: the continued scan then starts afresh.
 [[gnu::always_inline]] inline const unsigned char *
-scan_real(const unsigned char *from, const unsigned char *end, real_scan *scan) {
+scan_real(const unsigned char *from, const unsigned char *end, scan_real_record *scan) {
   const unsigned char *at = from;
   if (*at == '+' || *at == '-')
     at++;
@@ -267,7 +267,7 @@ scan_real(const unsigned char *from, const unsigned char *end, real_scan *scan) 
     }
     at += exponent_digits;
   }
-  if (at >= end || !is_whitespace(*at))
+  if (at >= end || !scan_is_whitespace(*at))
     return nullptr;
 
   // Leading zeros, the point skipped, do not count as significant.
@@ -285,27 +285,27 @@ scan_real(const unsigned char *from, const unsigned char *end, real_scan *scan) 
   // The whole field lies in the block, so its counts are far below 2^31.
   scan->decimals = (int32_t)fraction_digits;
   scan->significant = (int32_t)(digits - leading_zeros);
-  scan->zeros = digits == 0 ? real_scan::no_digit
-                : leading_zeros == digits ? real_scan::only_zeros
-                                          : real_scan::nonzero;
+  scan->zeros = digits == 0 ? scan_real_record::no_digit
+                : leading_zeros == digits ? scan_real_record::only_zeros
+                                          : scan_real_record::nonzero;
   return at;
 }
 
 // Tests the scan of a real field against its format spec; sets *precision to the digits
 // after the point once the value is written out in fixed notation (at most
 // the largest int64_t).
-[[gnu::always_inline]] inline real_outcome test_real(const field_spec *format,
-                                                     const real_scan *scan, int64_t *precision) {
+[[gnu::always_inline]] inline scan_real_outcome scan_test_real(const field_spec *format,
+                                                     const scan_real_record *scan, int64_t *precision) {
   if (format->kind == kind_fixed) {
     if (!scan->point_seen || scan->exponent_seen)
-      return not_fixed;
+      return scan_not_fixed;
     if (!scan->part_has_digits)
-      return fixed_without_digits;
+      return scan_fixed_without_digits;
   } else if (format->kind == kind_scientific) {
     if (!scan->exponent_seen || scan->point_seen)
-      return not_scientific;
+      return scan_not_scientific;
     if (!scan->part_has_digits)
-      return exponent_without_digits;
+      return scan_exponent_without_digits;
   }
 
   int64_t places = scan->decimals;
@@ -321,37 +321,37 @@ scan_real(const unsigned char *from, const unsigned char *end, real_scan *scan) 
   }
   *precision = places;
   if (!scan_meets(*precision, format->precision))
-    return precision_differs;
+    return scan_precision_differs;
 
   // A value whose mantissa digits are all 0 has no significant digits to test.
-  if (scan->zeros != real_scan::only_zeros &&
+  if (scan->zeros != scan_real_record::only_zeros &&
       !scan_meets(scan->significant, format->significant_digits))
-    return significance_differs;
-  return real_passes;
+    return scan_significance_differs;
+  return scan_real_passes;
 }
 
 // The end of the field of kind * at from: the first whitespace byte (a plain scan).
-[[gnu::always_inline]] inline const unsigned char *skip_scan(const unsigned char *from) {
+[[gnu::always_inline]] inline const unsigned char *scan_skip(const unsigned char *from) {
   return from + scan_nonwhitespace_at(from);
 }
 
 // Continues the scan of a field of kind * over from to end.
-const unsigned char *skip_scan_on(const unsigned char *from, const unsigned char *end);
+const unsigned char *scan_skip_on(const unsigned char *from, const unsigned char *end);
 
 // Continues the scan of an integer field's digits over from to end, adding
 // to *scan; the caller has taken the sign (the field's first byte).
-const unsigned char *integer_scan_on(integer_scan *scan, const unsigned char *from,
+const unsigned char *scan_integer_on(scan_integer_record *scan, const unsigned char *from,
                                      const unsigned char *end);
 
 // Continues the scan of a real field, in any shape, over from to end.
-const unsigned char *real_scan_on(real_scan *scan, const unsigned char *from,
+const unsigned char *scan_real_on(scan_real_record *scan, const unsigned char *from,
                                   const unsigned char *end);
 
 // The continued scans of a whole field from to end, for the whole-line path
 // (a field its masks do not measure): fill *scan from its start and return
 // whether the scan takes every byte up to end, as it must for the field to
 // pass.
-bool integer_scan_whole(const unsigned char *from, const unsigned char *end, integer_scan *scan);
-bool real_scan_whole(const unsigned char *from, const unsigned char *end, real_scan *scan);
+bool scan_integer_whole(const unsigned char *from, const unsigned char *end, scan_integer_record *scan);
+bool scan_real_whole(const unsigned char *from, const unsigned char *end, scan_real_record *scan);
 
 #endif  // FIELDPROBE_FIELD_SCAN_H

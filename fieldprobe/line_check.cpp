@@ -75,7 +75,7 @@ int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *
         end_after_write_error(out);
       field = 0;
       after_field = false;
-    } else if (is_whitespace(c)) {
+    } else if (scan_is_whitespace(c)) {
       input_take(next + 1);
       after_field = false;
     } else {

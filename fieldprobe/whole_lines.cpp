@@ -30,18 +30,18 @@ static const uint64_t every_integer = 0xf;
 // The field of spec in the plan: its measure, and the outcomes of the
 // spec's one test over the counts of its usual shape.
 static whole_field plan_field_of(const field_spec *spec) {
-  whole_field field = {measure_real, {0, 0}, spec};
+  whole_field field = {whole_measure_real, {0, 0}, spec};
   int64_t precision;
   switch (spec->family) {
   case family_skip:
-    field.measure = measure_skip;
+    field.measure = whole_measure_skip;
     return field;
   case family_integer:
-    field.measure = measure_integer;
+    field.measure = whole_measure_integer;
     for (int negative = 0; negative < 2; negative++) {
       for (int nonzero = 0; nonzero < 2; nonzero++) {
-        const integer_scan scan = {negative != 0, true, nonzero != 0};
-        if (test_integer(spec->kind, &scan) == integer_passes)
+        const scan_integer_record scan = {negative != 0, true, nonzero != 0};
+        if (scan_test_integer(spec->kind, &scan) == scan_integer_passes)
           field.passes[0] |= (uint64_t)1 << (2 * negative + nonzero);
       }
     }
@@ -51,14 +51,14 @@ static whole_field plan_field_of(const field_spec *spec) {
   }
   if (spec->significant_digits != 0 && spec->precision != 0)
     return field;
-  field.measure = spec->significant_digits == 0 ? measure_places : measure_significant;
+  field.measure = spec->significant_digits == 0 ? whole_measure_places : whole_measure_significant;
   for (int point = 0; point < 2; point++) {
     for (int count = 0; count < 64; count++) {
-      real_scan scan = real_scan_start;
+      scan_real_record scan = scan_real_start;
       scan.point_seen = point != 0;
       scan.part_has_digits = true;
-      scan.zeros = real_scan::nonzero;
-      if (field.measure == measure_places) {
+      scan.zeros = scan_real_record::nonzero;
+      if (field.measure == whole_measure_places) {
         if (!point && count != 0)
           break;  // no decimals without a point
         scan.decimals = count;
@@ -69,7 +69,7 @@ static whole_field plan_field_of(const field_spec *spec) {
         scan.exponent_seen = true;
         scan.significant = count;
       }
-      if (test_real(spec, &scan, &precision) == real_passes)
+      if (scan_test_real(spec, &scan, &precision) == scan_real_passes)
         field.passes[point] |= (uint64_t)1 << count;
     }
   }
@@ -100,7 +100,7 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
     return false;
   for (int i = 0; i < count; i++)
     fields[i] = plan_field_of(&specs[i]);
-  fields[count] = {measure_none, {0, 0}, nullptr};
+  fields[count] = {whole_measure_none, {0, 0}, nullptr};
   return true;
 }
 
@@ -131,21 +131,21 @@ static const int window_bits = 57;
   case family_skip:
     return true;
   case family_integer: {
-    integer_scan scan;
-    return integer_scan_whole(field, end, &scan) &&
-           test_integer(spec->kind, &scan) == integer_passes;
+    scan_integer_record scan;
+    return scan_integer_whole(field, end, &scan) &&
+           scan_test_integer(spec->kind, &scan) == scan_integer_passes;
   }
   case family_real: {
-    real_scan scan;
+    scan_real_record scan;
     int64_t precision;
-    return real_scan_whole(field, end, &scan) && test_real(spec, &scan, &precision) == real_passes;
+    return scan_real_whole(field, end, &scan) && scan_test_real(spec, &scan, &precision) == scan_real_passes;
   }
   }
   return false;
 }
 
 // The classes of the bytes from bit at of the rows on, as window() gives them.
-[[gnu::always_inline]] static inline field_window classes_at(size_t at) {
+[[gnu::always_inline]] static inline masks_window classes_at(size_t at) {
   return {window(rows[number_digit], at), window(rows[number_point], at),
           window(rows[number_sign], at), window(rows[number_exponent], at)};
 }
@@ -158,13 +158,13 @@ static const int window_bits = 57;
 [[gnu::noinline]] static bool real_field_in_full(const field_spec *spec,
                                                  const unsigned char *line, size_t at, int start,
                                                  int end) {
-  const field_window classes = classes_at(at);
-  real_scan scan = real_scan_start;
-  if (!real_masks_measure(line, start, end, &classes, spec->precision != 0,
+  const masks_window classes = classes_at(at);
+  scan_real_record scan = scan_real_start;
+  if (!masks_measure_real(line, start, end, &classes, spec->precision != 0,
                           spec->significant_digits != 0, &scan))
     return long_field_passes(spec, line + start, line + end);
   int64_t precision;
-  return test_real(spec, &scan, &precision) == real_passes;
+  return scan_test_real(spec, &scan, &precision) == scan_real_passes;
 }
 
 // Whether the field of plan field from line[start] up to line[end] passes
@@ -174,33 +174,33 @@ static const int window_bits = 57;
 [[gnu::always_inline]] static inline bool field_passes(const whole_field *plan_field,
                                                        const unsigned char *line, size_t at,
                                                        int start, int end,
-                                                       const field_window &classes) {
-  const field_measure measure = plan_field->measure;
-  if (measure == measure_skip)
+                                                       const masks_window &classes) {
+  const whole_measure measure = plan_field->measure;
+  if (measure == whole_measure_skip)
     return true;
-  const uint64_t others = field_span(start, end) & ~classes.digit;
+  const uint64_t others = masks_span(start, end) & ~classes.digit;
   const uint64_t leading_sign = others & classes.sign & ((uint64_t)1 << start);
-  if (measure == measure_integer) {
+  if (measure == whole_measure_integer) {
     // A field in another shape than the integers' fails. Whether it is
     // negative and whether a digit is not 0 are measured only where the
     // outcome depends on them (every kind but d).
     const uint64_t passes = plan_field->passes[0];
-    integer_scan scan;
-    return integer_masks_measure(line, start, end, others, leading_sign, passes != every_integer,
+    scan_integer_record scan;
+    return masks_measure_integer(line, start, end, others, leading_sign, passes != every_integer,
                                  &scan) &&
            passes >> (2 * scan.negative + scan.nonzero) & 1;
   }
   const uint64_t point = others & classes.point;
-  if (measure == measure_places) {
+  if (measure == whole_measure_places) {
     // Digits, one point or none, a sign only as the first byte, and a digit
     // before or after the point.
     const int points = point != 0;
     if ((others ^ point ^ leading_sign) == 0 && (point & (point - 1)) == 0 &&
         end - start - (leading_sign != 0) > points)
       return plan_field->passes[points] >> (point ? end - __builtin_ctzll(point) - 1 : 0) & 1;
-  } else if (measure == measure_none) {
+  } else if (measure == whole_measure_none) {
     return false;
-  } else if (measure == measure_significant) {
+  } else if (measure == whole_measure_significant) {
     // Digits from a digit 1 to 9 on, one point or none, one mark after
     // them, a sign or none, digits.
     const int mantissa = start + (leading_sign != 0);  // its first byte
@@ -256,7 +256,7 @@ static const size_t most_batch = 64;
 [[gnu::always_inline]] static inline bool carried_field_passes(const whole_field *field,
                                                    const unsigned char *from, size_t start,
                                                    size_t end) {
-  if (end - start > (size_t)window_bits || field->measure == measure_skip)
+  if (end - start > (size_t)window_bits || field->measure == whole_measure_skip)
     return long_field_passes(field->spec, from + start, from + end);
   return field_passes(field, from + start, start, 0, (int)(end - start), classes_at(start));
 }
@@ -293,7 +293,7 @@ struct walk_end {
     int last_bit = 63;  // the group's last byte
     if (size - 64 * group < 64) {  // the bytes from size on do not count
       last_bit = (int)(size - 64 * group) - 1;
-      const uint64_t live = field_bits(last_bit + 1);
+      const uint64_t live = masks_bits(last_bit + 1);
       starts &= live;
       ends &= live;
       newlines &= live;
@@ -315,7 +315,7 @@ struct walk_end {
     const bool carries = carry && starts != 0;
     const int last_start = carries ? 63 - __builtin_clzll(starts) : 0;
     starts &= ~((uint64_t)carries << last_start);
-    const field_window classes = {rows[number_digit][group], rows[number_point][group],
+    const masks_window classes = {rows[number_digit][group], rows[number_point][group],
                                   rows[number_sign][group], rows[number_exponent][group]};
     const unsigned char *bytes = from + 64 * group;
     for (;;) {
@@ -353,7 +353,7 @@ struct walk_end {
       newlines &= newlines - 1;
     }
     if (carries) {
-      if (field->measure == measure_none)
+      if (field->measure == whole_measure_none)
         return {line_start, whole_lines_refused};  // a field more than the specs
       carried = true;
       carried_from = 64 * group + (size_t)last_start;
@@ -384,21 +384,21 @@ word_field_end(const whole_field *field, const unsigned char *from, const unsign
   const field_spec *spec = field->spec;
   switch (spec->family) {
   case family_skip: {
-    const unsigned char *at = skip_scan(from);
+    const unsigned char *at = scan_skip(from);
     return at < end ? at : nullptr;
   }
   case family_integer: {
-    integer_scan scan = {};
+    scan_integer_record scan = {};
     const unsigned char *at = scan_integer(from, end, &scan);
-    if (!at || !is_whitespace(*at) || test_integer(spec->kind, &scan) != integer_passes)
+    if (!at || !scan_is_whitespace(*at) || scan_test_integer(spec->kind, &scan) != scan_integer_passes)
       return nullptr;
     return at;
   }
   case family_real: {
-    real_scan scan = real_scan_start;
+    scan_real_record scan = scan_real_start;
     int64_t precision;
     const unsigned char *at = scan_real(from, end, &scan);
-    if (!at || test_real(spec, &scan, &precision) != real_passes)
+    if (!at || scan_test_real(spec, &scan, &precision) != scan_real_passes)
       return nullptr;
     return at;
   }
@@ -412,7 +412,7 @@ word_field_end(const whole_field *field, const unsigned char *from, const unsign
 static const unsigned char *line_on_words(const whole_lines_plan *plan, const unsigned char *from,
                                           const unsigned char *end) {
   const unsigned char *at = from;
-  while (at < end && *at != '\n' && is_whitespace(*at))
+  while (at < end && *at != '\n' && scan_is_whitespace(*at))
     at++;
   if (at >= end || *at == '\n')
     return nullptr;  // a blank line, or the end of the block
@@ -426,7 +426,7 @@ static const unsigned char *line_on_words(const whole_lines_plan *plan, const un
       at++;
       if (at >= end)
         return nullptr;
-      if (!is_whitespace(*at)) {
+      if (!scan_is_whitespace(*at)) {
         if (field == plan->count)
           return nullptr;  // a field more than the specs
         break;

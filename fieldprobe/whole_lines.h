@@ -30,25 +30,25 @@
 
 // How the whole-line path measures a field. A field in the usual shape of
 // its spec's numbers has one count that, with whether it holds a point,
-// decides the spec's one test (test_integer() or test_real() of
+// decides the spec's one test (scan_test_integer() or scan_test_real() of
 // field_scan.h): the plan asks the test once for every count (passes), and
 // the path looks the outcome up. A field in any other shape is measured in
 // full and tested.
-enum field_measure : unsigned char {
-  measure_skip,
-  measure_integer,      // a sign or none, digits: bit 2 negative + nonzero of passes[0]
-  measure_places,       // a real spec without significant digits: a sign or none,
+enum whole_measure : unsigned char {
+  whole_measure_skip,
+  whole_measure_integer,      // a sign or none, digits: bit 2 negative + nonzero of passes[0]
+  whole_measure_places,       // a real spec without significant digits: a sign or none,
                         // digits, a point or none, digits; bit decimals of passes[point]
-  measure_significant,  // a real spec without a precision: a sign or none, a digit from 1
+  whole_measure_significant,  // a real spec without a precision: a sign or none, a digit from 1
                         // to 9, digits, a point or none, digits, a mark, a sign or none,
                         // digits; bit digits of the mantissa of passes[point]
-  measure_real,         // precision and significant digits: measured in full
-  measure_none,         // after the last spec: a field there is one more than the specs
+  whole_measure_real,         // precision and significant digits: measured in full
+  whole_measure_none,         // after the last spec: a field there is one more than the specs
 };
 
 // One field of the plan.
 struct whole_field {
-  field_measure measure;
+  whole_measure measure;
   uint64_t passes[2];
   const field_spec *spec;
 };
@@ -56,7 +56,7 @@ struct whole_field {
 // What the whole-line path needs of one run, made once before the first line.
 struct whole_lines_plan {
   const byte_mask_ops *masks;  // the path of the masks
-  whole_field *fields;         // one per spec, count of them, then one of measure_none
+  whole_field *fields;         // one per spec, count of them, then one of whole_measure_none
   int count;
   bool bits;   // the walk compiled for the bit instructions of the AVX2 generation
 };
