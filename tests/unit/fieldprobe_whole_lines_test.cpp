@@ -142,6 +142,17 @@ TEST_P(FieldprobeWholeLines, TakesLinesOfAnyNumberOfFieldsAndNoFieldMoreOrLess) 
       }
     }
   }
+  // A field more than the specs that runs on past its group, and past a
+  // window of the masks, at every offset: refused as a short one is.
+  const std::vector<const char *> two = {"d", "d"};
+  const std::string surplus = "1 2 " + std::string(80, '9') + "\n";
+  for (size_t offset = 0; offset < 64; offset++) {
+    unsigned long lines = 0;
+    whole_lines_stop stop;
+    EXPECT_EQ(take(masks, two, surplus + surplus, offset, &lines, &stop), 0u) << offset;
+    EXPECT_EQ(lines, 0u) << offset;
+    EXPECT_EQ(stop, whole_lines_refused) << offset;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FieldprobeWholeLines, testing::ValuesIn(mask_paths_built()),
