@@ -3,7 +3,7 @@
 # against its limit, cat, on the table and on the shapes of bench/peers/shapes.c
 # (rows of eight printf values, a trace of gsl-drawseq, lines of 40 and of 2
 # fields, lines over 4 KB, empty lines, lines of 2 to 4 bytes). Run by bench/run.
-# FIELDPROBE_PATHS="avx512 avx2 sse2 portable exact" times the cat workloads on
+# BENCH_FIELDPROBE_PATHS="avx512 avx2 sse2 portable exact" times the cat workloads on
 # each path named, forced with build-bench/bench/fieldprobe_on, instead of the
 # program's own choice.
 set -euo pipefail
@@ -85,8 +85,8 @@ workloads() {  # PROGRAM LABEL
   checker_vs_cat "fieldprobe$l U, lines of 2 to 4 bytes vs cat" 15 "$p U" "$(shape_input tiny)"
 }
 
-if [ -n "${FIELDPROBE_PATHS:-}" ]; then
-  for path in $FIELDPROBE_PATHS; do
+if [ -n "${BENCH_FIELDPROBE_PATHS:-}" ]; then
+  for path in $BENCH_FIELDPROBE_PATHS; do
     workloads "$bench_root/build-bench/bench/fieldprobe_on $path" " ($path)"
   done
 else
