@@ -11,7 +11,7 @@
 // byte, so a word may cross any number of groups. Nothing is carried into the
 // first byte after a delimiter: the masks may start afresh at any such byte.
 //
-// Each word sets its bits of wrong (group_checks()) between its first byte and
+// Each word sets its bits of wrong (word_checks() and number_checks()) between its first byte and
 // its end when it is not a value, and none when it is: the lines whose words hold
 // no such bit and stand one delimiter apart are copied whole, with each delimiter
 // made the separator; on other lines each run of values one delimiter apart is
@@ -44,19 +44,30 @@ static inline uint64_t add_carried(uint64_t a, uint64_t b, uint64_t *carry) {
 #endif
 }
 
-// What one group passes to the next for group_checks(): the bits that look back
-// one byte (byte 63 of the group, as bit 0) and the carries of the sums.
-struct check_carry {
-  uint64_t word;         // byte 63 is in a word
-  uint64_t colon;        // byte 63 is a colon
+// What one group passes to the next in word_checks(): the bits that look back
+// one byte (byte 63 of the group, as bit 0) and the carry of the sum.
+struct word_carry {
+  uint64_t word;        // byte 63 is in a word
+  uint64_t colon;       // byte 63 is a colon
+  uint64_t colon_word;  // byte 63 is in a word that starts with a colon
+  uint64_t inner_colon; // byte 63 is a colon after such a word's first byte
+  uint64_t lone_colon;  // byte 63 is a colon that starts a word
+  uint64_t sum;         // the carry of the sum of the colon words
+};
+
+// What one group passes to the next in number_checks(), as word_carry does.
+struct number_carry {
   uint64_t exponent;     // byte 63 is an exponent letter in a number candidate
   uint64_t tail;         // byte 63 is an exponent letter or a sign
   uint64_t signed_start; // byte 63 is a sign that starts a word
   uint64_t first_point;  // byte 63 is a point that starts a word's mantissa
-  uint64_t colon_word;   // byte 63 is in a word that starts with a colon
-  uint64_t inner_colon;  // byte 63 is a colon after such a word's first byte
-  uint64_t lone_colon;   // byte 63 is a colon that starts a word
-  uint64_t sums[3];      // the carries of the sums, in the order of group_checks()
+  uint64_t sums[2];      // the carries of the sums of exponent letters and of points
+};
+
+// Both, after the last group of a window.
+struct check_carry {
+  word_carry words;
+  number_carry numbers;
 };
 
 // The words of one group, bit i for byte i.
@@ -67,18 +78,29 @@ struct group_check {
   uint64_t gap;    // a delimiter right after another one
 };
 
-// The words of the group of classes m, carried on from the group before by
-// *carry. A word is a value when it holds no bit of wrong from its first byte to
-// the delimiter after it, its end; the bits of wrong a word sets lie there too.
-// A word that starts with a colon is checked as a colon-quoted word (a colon
-// after its first byte only as its last byte, at least two bytes); every other
-// word as a number: no byte outside the four classes of numbers, no second
+// What word_checks() leaves to number_checks() of one group.
+struct number_words {
+  uint64_t number;  // the bytes of the words that do not start with a colon
+  uint64_t end;     // the delimiter after such a word
+};
+
+// A word is a value when it holds no bit of wrong from its first byte to the
+// delimiter after it, its end; the bits of wrong a word sets lie there too. The
+// checks are made in two passes over a window's groups, each with few enough
+// carries to keep them in registers: word_checks() finds the words and checks
+// those that start with a colon as colon-quoted words (a colon after its first
+// byte only as its last byte, at least two bytes); number_checks() checks every
+// other word as a number: no byte outside the four classes of numbers, no second
 // exponent letter or point, no point after the exponent letter, a sign only first
 // or right after the exponent letter, a digit first after the sign or after a
 // point there, no exponent letter or sign last, and no exponent letter without a
 // point.
-__attribute__((always_inline)) static inline group_check group_checks(const byte_masks &m,
-                                                                      check_carry *carry) {
+
+// The words of the group of classes m, carried on from the group before by
+// *carry: sets *c but for the checks of numbers, and *n for them.
+__attribute__((always_inline)) static inline void word_checks(const byte_masks &m,
+                                                              word_carry *carry, group_check *c,
+                                                              number_words *n) {
   uint64_t delimiter = m.newline | m.blank;
   uint64_t word = ~delimiter;
   uint64_t before = word << 1 | carry->word;
@@ -86,43 +108,54 @@ __attribute__((always_inline)) static inline group_check group_checks(const byte
   uint64_t end = delimiter & before;
 
   uint64_t opening = start & m.colon;
-  uint64_t colon_word = word & ~add_carried(word, opening, &carry->sums[0]);
-  uint64_t number = word & ~colon_word;
+  uint64_t colon_word = word & ~add_carried(word, opening, &carry->sum);
   uint64_t inner = m.colon & colon_word & ~start;
+  uint64_t colon_before = colon_word << 1 | carry->colon_word;
   uint64_t colon_wrong =
       ((inner << 1 | carry->inner_colon) & word) |
-      (end & (colon_word << 1 | carry->colon_word) & ~(m.colon << 1 | carry->colon)) |
+      (end & colon_before & ~(m.colon << 1 | carry->colon)) |
       (end & (opening << 1 | carry->lone_colon));
-
-  uint64_t exponent = m.exponent & number;
-  uint64_t exponent_sum = add_carried(word, exponent, &carry->sums[1]);
-  uint64_t has_exponent = exponent_sum & ~word;
-  uint64_t after = word & ~exponent_sum;
-  uint64_t points = m.point & number;
-  uint64_t point_sum = add_carried(word, points, &carry->sums[2]);
-  uint64_t has_point = point_sum & ~word;
-  uint64_t signed_start = start & m.sign;
-  uint64_t first = (start & ~m.sign) | (signed_start << 1 | carry->signed_start);
-  uint64_t first_point = first & points;
-  uint64_t number_end = end & ~(colon_word << 1 | carry->colon_word);
-  uint64_t number_wrong =
-      (number & ~(m.digit | m.point | m.sign | m.exponent)) | (exponent_sum & exponent) |
-      (point_sum & points) | (points & after) |
-      (m.sign & number & ~start & ~(exponent << 1 | carry->exponent)) |
-      (first & ~colon_word & ~m.digit & ~m.point) |
-      ((first_point << 1 | carry->first_point) & ~m.digit) |
-      (number_end & (((m.exponent | m.sign) << 1 | carry->tail) | (has_exponent & ~has_point)));
 
   carry->word = word >> 63;
   carry->colon = m.colon >> 63;
-  carry->exponent = exponent >> 63;
-  carry->tail = (m.exponent | m.sign) >> 63;
-  carry->signed_start = signed_start >> 63;
-  carry->first_point = first_point >> 63;
   carry->colon_word = colon_word >> 63;
   carry->inner_colon = inner >> 63;
   carry->lone_colon = opening >> 63;
-  return {start, end, number_wrong | colon_wrong, delimiter & ~before};
+  *c = {start, end, colon_wrong, delimiter & ~before};
+  *n = {word & ~colon_word, end & ~colon_before};
+}
+
+// Adds to c->wrong the checks of the numbers n of the group of classes m, carried
+// on from the group before by *carry.
+__attribute__((always_inline)) static inline void number_checks(const byte_masks &m,
+                                                                const number_words &n,
+                                                                number_carry *carry,
+                                                                group_check *c) {
+  uint64_t number = n.number;
+  uint64_t start = c->start;
+  uint64_t exponent = m.exponent & number;
+  uint64_t exponent_sum = add_carried(number, exponent, &carry->sums[0]);
+  uint64_t has_exponent = exponent_sum & ~number;
+  uint64_t after = number & ~exponent_sum;
+  uint64_t points = m.point & number;
+  uint64_t point_sum = add_carried(number, points, &carry->sums[1]);
+  uint64_t has_point = point_sum & ~number;
+  uint64_t signed_start = start & m.sign;
+  uint64_t first = (start & ~m.sign) | (signed_start << 1 | carry->signed_start);
+  uint64_t first_point = first & points;
+  uint64_t tail = m.exponent | m.sign;
+  c->wrong |=
+      (number & ~(m.digit | m.point | m.sign | m.exponent)) | (exponent_sum & exponent) |
+      (point_sum & points) | (points & after) |
+      (m.sign & number & ~start & ~(exponent << 1 | carry->exponent)) |
+      (first & number & ~m.digit & ~m.point) |
+      ((first_point << 1 | carry->first_point) & ~m.digit) |
+      (n.end & ((tail << 1 | carry->tail) | (has_exponent & ~has_point)));
+
+  carry->exponent = exponent >> 63;
+  carry->tail = tail >> 63;
+  carry->signed_start = signed_start >> 63;
+  carry->first_point = first_point >> 63;
 }
 
 // Groups classified at a time at most; a run of OUTPUT lines takes this many.
@@ -162,10 +195,15 @@ static void make_window(scan *sc, size_t origin, size_t last) {
   if (origin != sc->origin + 64 * sc->window_count)
     sc->carry = {};
   sc->run->masks->classify(sc->data + origin, count, sc->classes);
-  check_carry carry = sc->carry;  // in registers, apart from the checks stored
+  number_words numbers[class_groups];
+  word_carry words = sc->carry.words;  // in registers, apart from what is stored
   for (size_t i = 0; i < count; i++)
-    sc->checks[i] = group_checks(sc->classes[i], &carry);
-  sc->carry = carry;
+    word_checks(sc->classes[i], &words, &sc->checks[i], &numbers[i]);
+  sc->carry.words = words;
+  number_carry number = sc->carry.numbers;
+  for (size_t i = 0; i < count; i++)
+    number_checks(sc->classes[i], numbers[i], &number, &sc->checks[i]);
+  sc->carry.numbers = number;
   sc->origin = origin;
   sc->window_count = count;
 }
@@ -269,9 +307,6 @@ static inline char *copy_run(char *at, const char *data, size_t start, size_t en
 // words lie in data[from, newline) and returns true, or returns false, having
 // written and counted nothing, for any other line.
 static bool copy_values_line(scan *sc, size_t from, size_t newline) {
-  const char *data = sc->data;
-  char *at = sc->written;
-  const separators made = make_separators(sc->run->separator);
   long long line_values = 0;
   for (size_t low = from;;) {
     size_t place = window_place(sc, low, from, newline);
@@ -280,16 +315,13 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
     uint64_t range = line_range(base, low, newline);
     if ((c.wrong | c.gap | sc->classes[place].nul) & range)
       return false;
-    // 64 bytes are readable behind the data and free behind the values.
-    copy_separated(at, data + low, made);
     line_values += bit_count(c.end & range);
-    if (newline - base < 64) {
-      at += newline - low;
+    if (newline - base < 64)
       break;
-    }
-    at += base + 64 - low;
     low = base + 64;
   }
+  // 64 bytes are readable behind the data and free behind the values.
+  char *at = copy_run(sc->written, sc->data, from, newline, make_separators(sc->run->separator));
   end_line(sc, at, line_values);
   return true;
 }
