@@ -75,7 +75,7 @@ struct group_check {
   uint64_t start;  // a word's first byte
   uint64_t end;    // the delimiter after a word
   uint64_t wrong;  // where a word is seen to be no value: in the word or at its end
-  uint64_t gap;    // a delimiter right after another one
+  uint64_t gap;    // a delimiter right after another one, or a NUL
 };
 
 // What word_checks() leaves to number_checks() of one group.
@@ -121,7 +121,7 @@ __attribute__((always_inline)) static inline void word_checks(const byte_masks &
   carry->colon_word = colon_word >> 63;
   carry->inner_colon = inner >> 63;
   carry->lone_colon = opening >> 63;
-  *c = {start, end, colon_wrong, delimiter & ~before};
+  *c = {start, end, colon_wrong, (delimiter & ~before) | m.nul};
   *n = {word & ~colon_word, end & ~colon_before};
 }
 
@@ -170,6 +170,9 @@ struct scan {
   size_t groups;                      // its groups, the last one partial
   byte_masks classes[class_groups];   // of the groups from origin on
   group_check checks[class_groups];   // of the same groups
+  uint64_t bad[class_groups];         // of the same groups: wrong, gap or NUL
+  size_t bad_before[class_groups];    // 1 + the window's last bad byte before group i; 0: none
+  unsigned ends_before[class_groups]; // the window's ends before group i
   size_t origin;                      // the window's first byte
   size_t window_count;                // its groups
   check_carry carry;                  // after the window's last group
@@ -179,6 +182,15 @@ struct scan {
   bool any_value;                     // value_count is not 0, or a value was written
   long long values;                   // values written in this call
 };
+
+// The number of bits set in x, without the processor's instruction, which the
+// baseline lacks.
+static inline unsigned bit_count(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
+  return (unsigned)((x * 0x0101010101010101) >> 56);
+}
 
 // Makes the window of the groups from byte origin on that the line whose last byte
 // is at last needs (in a run of OUTPUT lines, as many as the window holds): carried
@@ -201,8 +213,19 @@ static void make_window(scan *sc, size_t origin, size_t last) {
     word_checks(sc->classes[i], &words, &sc->checks[i], &numbers[i]);
   sc->carry.words = words;
   number_carry number = sc->carry.numbers;
-  for (size_t i = 0; i < count; i++)
-    number_checks(sc->classes[i], numbers[i], &number, &sc->checks[i]);
+  size_t last_bad = 0;
+  unsigned ends = 0;
+  for (size_t i = 0; i < count; i++) {
+    group_check &c = sc->checks[i];
+    number_checks(sc->classes[i], numbers[i], &number, &c);
+    sc->bad_before[i] = last_bad;
+    sc->ends_before[i] = ends;
+    uint64_t bad = c.wrong | c.gap;
+    sc->bad[i] = bad;
+    if (bad)
+      last_bad = origin + 64 * i + 64 - (size_t)__builtin_clzll(bad);
+    ends += bit_count(c.end);
+  }
   sc->carry.numbers = number;
   sc->origin = origin;
   sc->window_count = count;
@@ -228,40 +251,6 @@ static inline size_t window_place(scan *sc, size_t at, size_t from, size_t last)
     place = (at - sc->origin) / 64;
   }
   return place;
-}
-
-// The number of bits set in x, without the processor's instruction, which the
-// baseline lacks.
-static inline unsigned bit_count(uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555;
-  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
-  return (unsigned)((x * 0x0101010101010101) >> 56);
-}
-
-#if defined(__x86_64__)
-typedef __m128i separators;  // the separator in every byte
-static inline separators make_separators(char separator) { return _mm_set1_epi8(separator); }
-#else
-typedef char separators;
-static inline separators make_separators(char separator) { return separator; }
-#endif
-
-// Copies 64 bytes from from to to, each blank and tab made the separator.
-static inline void copy_separated(char *to, const char *from, separators made) {
-#if defined(__x86_64__)
-  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; i++) {
-    __m128i bytes = _mm_loadu_si128((const __m128i *)(from + 16 * i));
-    __m128i delimiter = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab));
-    bytes = _mm_or_si128(_mm_andnot_si128(delimiter, bytes), _mm_and_si128(delimiter, made));
-    _mm_storeu_si128((__m128i *)(to + 16 * i), bytes);
-  }
-#else
-  for (int i = 0; i < 64; i++)
-    to[i] = from[i] == ' ' || from[i] == '\t' ? made : from[i];
-#endif
 }
 
 // Returns whether the byte begins a word that draws the quoting warning.
@@ -294,10 +283,8 @@ static inline void end_line(scan *sc, char *at, long long line_values) {
 // Copies the run of values data[start, end), values one delimiter apart, to at,
 // each delimiter made the separator; returns the end of the copy. Writes and reads
 // up to 63 bytes more, which must be free and readable.
-static inline char *copy_run(char *at, const char *data, size_t start, size_t end,
-                             separators made) {
-  for (size_t from = start; from < end; from += 64)
-    copy_separated(at + (from - start), data + from, made);
+static inline char *copy_run(const scan *sc, char *at, size_t start, size_t end) {
+  sc->run->masks->copy_blanks_made(at, sc->data + start, end - start, sc->run->separator);
   return at + (end - start);
 }
 
@@ -313,7 +300,7 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
     size_t base = sc->origin + 64 * place;
     const group_check &c = sc->checks[place];
     uint64_t range = line_range(base, low, newline);
-    if ((c.wrong | c.gap | sc->classes[place].nul) & range)
+    if ((c.wrong | c.gap) & range)
       return false;
     line_values += bit_count(c.end & range);
     if (newline - base < 64)
@@ -321,7 +308,29 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
     low = base + 64;
   }
   // 64 bytes are readable behind the data and free behind the values.
-  char *at = copy_run(sc->written, sc->data, from, newline, make_separators(sc->run->separator));
+  char *at = copy_run(sc, sc->written, from, newline);
+  end_line(sc, at, line_values);
+  return true;
+}
+
+// copy_values_line() for a line whose groups all lie in the window: its bad bytes
+// and its ends are found from the window's running counts, with no loop over its
+// groups.
+static bool copy_values_in_window(scan *sc, size_t from, size_t newline) {
+  const size_t origin = sc->origin;
+  size_t last = (newline - origin) / 64;
+  uint64_t through = ~(uint64_t)0 >> (63 - (newline - origin) % 64);  // up to the newline
+  uint64_t bad = sc->bad[last] & through;
+  size_t last_bad = bad ? origin + 64 * last + 64 - (size_t)__builtin_clzll(bad)
+                        : sc->bad_before[last];
+  if (last_bad > from)
+    return false;
+  size_t first = (from - origin) / 64;
+  uint64_t before_from = ((uint64_t)1 << (from - origin) % 64) - 1;
+  unsigned line_values = sc->ends_before[last] + bit_count(sc->checks[last].end & through) -
+                         sc->ends_before[first] -
+                         bit_count(sc->checks[first].end & before_from);
+  char *at = copy_run(sc, sc->written, from, newline);
   end_line(sc, at, line_values);
   return true;
 }
@@ -334,12 +343,10 @@ struct value_runs {
   size_t end;
   bool in_run;       // whether there is one
   long long values;  // values of the line so far
-  separators made;
-  char separator;
 };
 
 // Adds count values that stand one delimiter apart in data[start, end).
-static inline void add_values(value_runs *r, const char *data, size_t start, size_t end,
+static inline void add_values(const scan *sc, value_runs *r, size_t start, size_t end,
                               long long count) {
   r->values += count;
   if (r->in_run && start == r->end + 1) {
@@ -347,8 +354,8 @@ static inline void add_values(value_runs *r, const char *data, size_t start, siz
     return;
   }
   if (r->in_run) {
-    r->at = copy_run(r->at, data, r->start, r->end, r->made);
-    *r->at++ = r->separator;
+    r->at = copy_run(sc, r->at, r->start, r->end);
+    *r->at++ = sc->run->separator;
   }
   r->in_run = true;
   r->start = start;
@@ -362,11 +369,14 @@ static inline void add_values(value_runs *r, const char *data, size_t start, siz
 // delimiter apart is taken at once.
 static bool take_output_line(scan *sc, size_t from, size_t newline) {
   // A longer line would be classified again from its start when it is not common.
-  if (fits_window(from, newline) && copy_values_line(sc, from, newline))
-    return true;
+  if (fits_window(from, newline)) {
+    window_place(sc, from, from, newline);
+    if (newline - sc->origin < 64 * sc->window_count ? copy_values_in_window(sc, from, newline)
+                                                     : copy_values_line(sc, from, newline))
+      return true;
+  }
   const char *data = sc->data;
-  value_runs r = {sc->written, 0, 0, false, 0, make_separators(sc->run->separator),
-                  sc->run->separator};
+  value_runs r = {sc->written, 0, 0, false, 0};
   size_t open = SIZE_MAX;  // the first byte of a word that crosses into the next group
   bool open_wrong = false;  // whether that word was seen to be no value
   for (size_t low = from;;) {
@@ -385,10 +395,10 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
         uint64_t last_end = ends & ~(last_start - 1);
         size_t first = base + (size_t)__builtin_ctzll(starts);
         if (last_end)
-          add_values(&r, data, first, base + (size_t)__builtin_ctzll(last_end),
+          add_values(sc, &r, first, base + (size_t)__builtin_ctzll(last_end),
                      bit_count(whole) + 1);
         else if (whole)
-          add_values(&r, data, first, base + 63 - (size_t)__builtin_clzll(whole),
+          add_values(sc, &r, first, base + 63 - (size_t)__builtin_clzll(whole),
                      bit_count(whole));
         if (!last_end)
           open = base + (size_t)__builtin_ctzll(last_start);
@@ -427,14 +437,14 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
           return false;  // the error or the warning
         continue;
       }
-      add_values(&r, data, start, end, 1);
+      add_values(sc, &r, start, end, 1);
     }
     if (newline - base < 64)
       break;
     low = base + 64;
   }
   if (r.in_run)
-    r.at = copy_run(r.at, data, r.start, r.end, r.made);
+    r.at = copy_run(sc, r.at, r.start, r.end);
   end_line(sc, r.at, r.values);
   return true;
 }
