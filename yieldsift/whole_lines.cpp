@@ -76,6 +76,7 @@ struct group_check {
   uint64_t end;    // the delimiter after a word
   uint64_t wrong;  // where a word is seen to be no value: in the word or at its end
   uint64_t gap;    // a delimiter right after another one, or a NUL
+  uint64_t bad;    // wrong or gap
 };
 
 // What word_checks() leaves to number_checks() of one group.
@@ -121,7 +122,7 @@ __attribute__((always_inline)) static inline void word_checks(const byte_masks &
   carry->colon_word = colon_word >> 63;
   carry->inner_colon = inner >> 63;
   carry->lone_colon = opening >> 63;
-  *c = {start, end, colon_wrong, (delimiter & ~before) | m.nul};
+  *c = {start, end, colon_wrong, (delimiter & ~before) | m.nul, 0};
   *n = {word & ~colon_word, end & ~colon_before};
 }
 
@@ -170,7 +171,6 @@ struct scan {
   size_t groups;                      // its groups, the last one partial
   byte_masks classes[class_groups];   // of the groups from origin on
   group_check checks[class_groups];   // of the same groups
-  uint64_t bad[class_groups];         // of the same groups: wrong, gap or NUL
   size_t bad_before[class_groups];    // 1 + the window's last bad byte before group i; 0: none
   unsigned ends_before[class_groups]; // the window's ends before group i
   size_t origin;                      // the window's first byte
@@ -221,7 +221,7 @@ static void make_window(scan *sc, size_t origin, size_t last) {
     sc->bad_before[i] = last_bad;
     sc->ends_before[i] = ends;
     uint64_t bad = c.wrong | c.gap;
-    sc->bad[i] = bad;
+    c.bad = bad;
     if (bad)
       last_bad = origin + 64 * i + 64 - (size_t)__builtin_clzll(bad);
     ends += bit_count(c.end);
@@ -313,6 +313,13 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
   return true;
 }
 
+// The ends of the window in [origin, at] (at in the window).
+static inline unsigned ends_through(const scan *sc, size_t at) {
+  size_t place = (at - sc->origin) / 64;
+  uint64_t through = ~(uint64_t)0 >> (63 - (at - sc->origin) % 64);
+  return sc->ends_before[place] + bit_count(sc->checks[place].end & through);
+}
+
 // copy_values_line() for a line whose groups all lie in the window: its bad bytes
 // and its ends are found from the window's running counts, with no loop over its
 // groups.
@@ -320,17 +327,84 @@ static bool copy_values_in_window(scan *sc, size_t from, size_t newline) {
   const size_t origin = sc->origin;
   size_t last = (newline - origin) / 64;
   uint64_t through = ~(uint64_t)0 >> (63 - (newline - origin) % 64);  // up to the newline
-  uint64_t bad = sc->bad[last] & through;
+  uint64_t bad = sc->checks[last].bad & through;
   size_t last_bad = bad ? origin + 64 * last + 64 - (size_t)__builtin_clzll(bad)
                         : sc->bad_before[last];
   if (last_bad > from)
     return false;
-  size_t first = (from - origin) / 64;
-  uint64_t before_from = ((uint64_t)1 << (from - origin) % 64) - 1;
-  unsigned line_values = sc->ends_before[last] + bit_count(sc->checks[last].end & through) -
-                         sc->ends_before[first] -
-                         bit_count(sc->checks[first].end & before_from);
+  unsigned line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
   char *at = copy_run(sc, sc->written, from, newline);
+  end_line(sc, at, line_values);
+  return true;
+}
+
+// The first byte at or after at and up to last (both in the window) whose bit is set
+// in the masks of field of the window's groups; last + 1 when none is.
+static inline size_t next_bit(const scan *sc, uint64_t group_check::*field, size_t at,
+                              size_t last) {
+  size_t place = (at - sc->origin) / 64;
+  uint64_t bits = sc->checks[place].*field & (~(uint64_t)0 << (at - sc->origin) % 64);
+  size_t end_place = (last - sc->origin) / 64;
+  while (!bits) {
+    if (++place > end_place)
+      return last + 1;
+    bits = sc->checks[place].*field;
+  }
+  size_t found = sc->origin + 64 * place + (size_t)__builtin_ctzll(bits);
+  return found <= last ? found : last + 1;
+}
+
+// The last word start at or before at, one that lies at or after low (both in the
+// window).
+static inline size_t start_before(const scan *sc, size_t at, size_t low) {
+  size_t place = (at - sc->origin) / 64;
+  uint64_t bits = sc->checks[place].start & (~(uint64_t)0 >> (63 - (at - sc->origin) % 64));
+  while (!bits && place > (low - sc->origin) / 64)
+    bits = sc->checks[--place].start;
+  return sc->origin + 64 * place + 63 - (size_t)__builtin_clzll(bits);
+}
+
+// The line whose groups all lie in the window and whose words that are no value
+// are skipped silently: its runs of values are copied whole, found from the bits of
+// wrong and gap alone, which few of its bytes hold. Returns false, having written
+// and counted nothing, for a line that holds a NUL or a word that draws a message.
+static bool skip_words_in_window(scan *sc, size_t from, size_t newline) {
+  const size_t origin = sc->origin;
+  for (size_t place = (from - origin) / 64; place <= (newline - origin) / 64; place++)
+    if (sc->classes[place].nul & line_range(origin + 64 * place, from, newline))
+      return false;  // the words would end at the NUL
+  char *at = sc->written;
+  bool any = false;  // a run of values was copied
+  unsigned skipped = 0;
+  // Each turn starts at a word's first byte or at a delimiter that follows another.
+  for (size_t low = from; low <= newline;) {
+    size_t bad = next_bit(sc, &group_check::bad, low, newline);
+    size_t run_end, next;  // the delimiter after the run of values, where to go on
+    if (bad > newline) {
+      run_end = newline;
+      next = newline + 1;
+    } else if (sc->checks[(bad - origin) / 64].gap >> (bad - origin) % 64 & 1) {
+      run_end = bad - 1;
+      next = next_bit(sc, &group_check::start, bad, newline);
+    } else {
+      size_t wrong = bad;
+      size_t word = start_before(sc, wrong, low);  // the word that holds wrong or ends there
+      char first = sc->data[word];
+      if (first == ':' || is_quoting(first))
+        return false;  // the error or the warning
+      skipped++;
+      run_end = word - 1;
+      next = next_bit(sc, &group_check::end, word + 1, newline) + 1;
+    }
+    if (run_end > low) {
+      if (any)
+        *at++ = sc->run->separator;
+      at = copy_run(sc, at, low, run_end);
+      any = true;
+    }
+    low = next;
+  }
+  unsigned line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0) - skipped;
   end_line(sc, at, line_values);
   return true;
 }
@@ -371,8 +445,9 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
   // A longer line would be classified again from its start when it is not common.
   if (fits_window(from, newline)) {
     window_place(sc, from, from, newline);
-    if (newline - sc->origin < 64 * sc->window_count ? copy_values_in_window(sc, from, newline)
-                                                     : copy_values_line(sc, from, newline))
+    if (newline - sc->origin < 64 * sc->window_count
+            ? copy_values_in_window(sc, from, newline) || skip_words_in_window(sc, from, newline)
+            : copy_values_line(sc, from, newline))
       return true;
   }
   const char *data = sc->data;
