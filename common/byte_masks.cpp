@@ -5,6 +5,8 @@
 // baseline and runs on any x86-64 processor.
 #include "byte_masks.h"
 
+#include <string.h>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -101,9 +103,24 @@ static void classify_numbers_portable(const char *bytes, size_t groups, uint64_t
   }
 }
 
+// The bytes of x that are 0, as 0xFF bytes, the others 0: a byte's top bit is
+// clear after the sum and the or exactly when the byte was 0.
+static inline uint64_t zero_bytes(uint64_t x) {
+  const uint64_t low7 = 0x7f7f7f7f7f7f7f7f;
+  return (~(((x & low7) + low7) | x | low7) >> 7) * 0xff;
+}
+
+// Eight bytes at a time in a word, without branches.
 static void copy_blanks_made_portable(char *to, const char *from, size_t bytes, char made) {
-  for (size_t i = 0; i < bytes; i++)
-    to[i] = from[i] == ' ' || from[i] == '\t' ? made : from[i];
+  const uint64_t every = 0x0101010101010101;
+  const uint64_t blank = every * ' ', tab = every * '\t', by = every * (unsigned char)made;
+  for (size_t at = 0; at < bytes; at += 8) {
+    uint64_t v;
+    memcpy(&v, from + at, 8);
+    uint64_t delimiter = zero_bytes(v ^ blank) | zero_bytes(v ^ tab);
+    v = (v & ~delimiter) | (by & delimiter);
+    memcpy(to + at, &v, 8);
+  }
 }
 
 static const byte_mask_ops portable_ops = {"portable", false, newlines_portable,

@@ -286,9 +286,22 @@ static inline void end_line(scan *sc, char *at, long long line_values) {
 
 // Copies the run of values data[start, end), values one delimiter apart, to at,
 // each delimiter made the separator; returns the end of the copy. Writes and reads
-// up to 63 bytes more, which must be free and readable.
+// up to 63 bytes more, which must be free and readable. Without vector registers,
+// a run in the window is copied with memcpy() and its delimiters, found from the
+// window's masks, are then made the separator one by one.
 static inline char *copy_run(const scan *sc, char *at, size_t start, size_t end) {
-  sc->run->masks->copy_blanks_made(at, sc->data + start, end - start, sc->run->separator);
+  const size_t origin = sc->origin;
+  if (sc->run->masks->wide || start < origin || end > origin + 64 * sc->window_count) {
+    sc->run->masks->copy_blanks_made(at, sc->data + start, end - start, sc->run->separator);
+    return at + (end - start);
+  }
+  memcpy(at, sc->data + start, end - start);
+  for (size_t place = (start - origin) / 64; origin + 64 * place < end; place++) {
+    size_t base = origin + 64 * place;
+    for (uint64_t blanks = sc->classes[place].blank & line_range(base, start, end - 1); blanks;
+         blanks &= blanks - 1)
+      at[base + (size_t)__builtin_ctzll(blanks) - start] = sc->run->separator;
+  }
   return at + (end - start);
 }
 
