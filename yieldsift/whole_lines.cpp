@@ -11,12 +11,15 @@
 // byte, so a word may cross any number of groups. Nothing is carried into the
 // first byte after a delimiter: the masks may start afresh at any such byte.
 //
-// Each word sets its bits of wrong (word_checks() and number_checks()) between its first byte and
-// its end when it is not a value, and none when it is: the lines whose words hold
-// no such bit and stand one delimiter apart are copied whole, with each delimiter
-// made the separator; on other lines each run of values one delimiter apart is
-// copied whole, and the words that are no value are skipped or, when they would
-// draw a message, leave the line to the exact path.
+// Each word sets its bits of wrong (word_checks(), number_checks()) between its
+// first byte and its end when it is not a value, and none when it is: the lines
+// whose words hold no such bit and stand one delimiter apart are copied whole,
+// with each delimiter made the separator; on other lines each run of values one
+// delimiter apart is copied whole, and the words that are no value are skipped or,
+// when they would draw a message, leave the line to the exact path. A window keeps
+// running counts of its bad bytes (wrong, or a gap) and of its word ends, so that a
+// line that lies in it is decided and counted without a loop over its groups, and
+// one with skipped words is walked from bad byte to bad byte.
 #include "whole_lines.h"
 
 #include <limits.h>
@@ -349,7 +352,8 @@ static bool copy_values_in_window(scan *sc, size_t from, size_t newline) {
                         : sc->bad_before[last];
   if (last_bad > from)
     return false;
-  unsigned line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
+  unsigned line_values =
+      ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
   char *at = copy_run(sc, sc->written, from, newline);
   end_line(sc, at, line_values);
   return true;
@@ -421,7 +425,8 @@ static bool skip_words_in_window(scan *sc, size_t from, size_t newline) {
     }
     low = next;
   }
-  unsigned line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0) - skipped;
+  unsigned line_values =
+      ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0) - skipped;
   end_line(sc, at, line_values);
   return true;
 }
