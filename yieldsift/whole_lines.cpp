@@ -315,6 +315,8 @@ static inline char *copy_run(const scan *sc, char *at, size_t start, size_t end)
 // written and counted nothing, for any other line.
 static bool copy_values_line(scan *sc, size_t from, size_t newline) {
   long long line_values = 0;
+  const bool wide = sc->run->masks->wide;
+  char *at = sc->written;
   for (size_t low = from;;) {
     size_t place = window_place(sc, low, from, newline);
     size_t base = sc->origin + 64 * place;
@@ -323,12 +325,18 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
     if ((c.wrong | c.gap) & range)
       return false;
     line_values += bit_count(c.end & range);
+    // Without vector registers, each group's part while its masks are at hand
+    // (what is written counts only once the line is taken).
+    size_t high = newline - base < 64 ? newline : base + 64;
+    if (!wide && high > low)
+      at = copy_run(sc, at, low, high);
     if (newline - base < 64)
       break;
     low = base + 64;
   }
   // 64 bytes are readable behind the data and free behind the values.
-  char *at = copy_run(sc, sc->written, from, newline);
+  if (wide)
+    at = copy_run(sc, at, from, newline);
   end_line(sc, at, line_values);
   return true;
 }
@@ -347,13 +355,20 @@ static bool copy_values_in_window(scan *sc, size_t from, size_t newline) {
   const size_t origin = sc->origin;
   size_t last = (newline - origin) / 64;
   uint64_t through = ~(uint64_t)0 >> (63 - (newline - origin) % 64);  // up to the newline
-  uint64_t bad = sc->checks[last].bad & through;
-  size_t last_bad = bad ? origin + 64 * last + 64 - (size_t)__builtin_clzll(bad)
-                        : sc->bad_before[last];
-  if (last_bad > from)
-    return false;
-  unsigned line_values =
-      ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
+  unsigned line_values;
+  if ((from - origin) / 64 == last) {  // a line in one group
+    uint64_t range = through & (~(uint64_t)0 << (from - origin) % 64);
+    if (sc->checks[last].bad & range)
+      return false;
+    line_values = bit_count(sc->checks[last].end & range);
+  } else {
+    uint64_t bad = sc->checks[last].bad & through;
+    size_t last_bad = bad ? origin + 64 * last + 64 - (size_t)__builtin_clzll(bad)
+                          : sc->bad_before[last];
+    if (last_bad > from)
+      return false;
+    line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
+  }
   char *at = copy_run(sc, sc->written, from, newline);
   end_line(sc, at, line_values);
   return true;
@@ -535,6 +550,12 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
         continue;
       }
       add_values(sc, &r, start, end, 1);
+    }
+    // Without vector registers, the run so far while the masks of its groups are at
+    // hand: the rest of it follows on at r.at.
+    if (!sc->run->masks->wide && r.in_run && r.start < r.end) {
+      r.at = copy_run(sc, r.at, r.start, r.end);
+      r.start = r.end;
     }
     if (newline - base < 64)
       break;
