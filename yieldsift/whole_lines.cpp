@@ -667,7 +667,8 @@ static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop)
 // This file is compiled twice on x86-64: once for the baseline, and once more,
 // as whole_lines_bits.cpp, for processors with the bit instructions (BMI1, BMI2
 // and POPCNT), which the checks and the counts of the masks use at every group.
-// Each copy has its own scan; whole_lines_take() picks one.
+// Each copy has its own scan; whole_lines_take() picks one. The build defines
+// WHOLE_LINES_BITS_BUILT where it compiles the second copy.
 #if defined(WHOLE_LINES_BIT_INSTRUCTIONS)
 #define WHOLE_LINES_SCAN whole_lines_scan_bits
 #else
@@ -713,7 +714,7 @@ size_t whole_lines_room(size_t available) {
   return available + 64;
 }
 
-#if defined(__x86_64__)
+#if defined(WHOLE_LINES_BITS_BUILT)
 size_t whole_lines_scan_bits(whole_lines_run *run, const char *data, size_t available,
                              whole_lines_stop *stop);
 
@@ -731,7 +732,7 @@ static bool with_bit_instructions(const byte_mask_ops *masks) {
 
 size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available,
                         whole_lines_stop *stop) {
-#if defined(__x86_64__)
+#if defined(WHOLE_LINES_BITS_BUILT)
   if (with_bit_instructions(run->masks))
     return whole_lines_scan_bits(run, data, available, stop);
 #endif
