@@ -52,6 +52,11 @@ typedef void (*class_mask_function)(const char *bytes, size_t groups, byte_masks
 typedef void (*number_mask_function)(const char *bytes, size_t groups, uint64_t *masks,
                                      size_t stride);
 
+// Copies from[0, bytes) to to, each blank and tab made the byte made. May read and
+// write whole 64-byte groups: up to 63 bytes past from + bytes and to + bytes,
+// which must be readable and free.
+typedef void (*blank_copy_function)(char *to, const char *from, size_t bytes, char made);
+
 enum byte_mask_path {
   byte_mask_portable,
   byte_mask_sse2,
@@ -67,6 +72,7 @@ struct byte_mask_ops {
   newline_mask_function newlines;
   class_mask_function classify;
   number_mask_function classify_numbers;
+  blank_copy_function copy_blanks_made;
 };
 
 // The functions of path; null when this build or this processor lacks it (SSE2,

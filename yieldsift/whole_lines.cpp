@@ -11,12 +11,15 @@
 // byte, so a word may cross any number of groups. Nothing is carried into the
 // first byte after a delimiter: the masks may start afresh at any such byte.
 //
-// Each word sets its bits of wrong (group_checks()) between its first byte and
-// its end when it is not a value, and none when it is: the lines whose words hold
-// no such bit and stand one delimiter apart are copied whole, with each delimiter
-// made the separator; on other lines each run of values one delimiter apart is
-// copied whole, and the words that are no value are skipped or, when they would
-// draw a message, leave the line to the exact path.
+// Each word sets its bits of wrong (word_checks(), number_checks()) between its
+// first byte and its end when it is not a value, and none when it is: the lines
+// whose words hold no such bit and stand one delimiter apart are copied whole,
+// with each delimiter made the separator; on other lines each run of values one
+// delimiter apart is copied whole, and the words that are no value are skipped or,
+// when they would draw a message, leave the line to the exact path. A window keeps
+// running counts of its bad bytes (wrong, or a gap) and of its word ends, so that a
+// line that lies in it is decided and counted without a loop over its groups, and
+// one with skipped words is walked from bad byte to bad byte.
 #include "whole_lines.h"
 
 #include <limits.h>
@@ -44,19 +47,30 @@ static inline uint64_t add_carried(uint64_t a, uint64_t b, uint64_t *carry) {
 #endif
 }
 
-// What one group passes to the next for group_checks(): the bits that look back
-// one byte (byte 63 of the group, as bit 0) and the carries of the sums.
-struct check_carry {
-  uint64_t word;         // byte 63 is in a word
-  uint64_t colon;        // byte 63 is a colon
+// What one group passes to the next in word_checks(): the bits that look back
+// one byte (byte 63 of the group, as bit 0) and the carry of the sum.
+struct word_carry {
+  uint64_t word;        // byte 63 is in a word
+  uint64_t colon;       // byte 63 is a colon
+  uint64_t colon_word;  // byte 63 is in a word that starts with a colon
+  uint64_t inner_colon; // byte 63 is a colon after such a word's first byte
+  uint64_t lone_colon;  // byte 63 is a colon that starts a word
+  uint64_t sum;         // the carry of the sum of the colon words
+};
+
+// What one group passes to the next in number_checks(), as word_carry does.
+struct number_carry {
   uint64_t exponent;     // byte 63 is an exponent letter in a number candidate
   uint64_t tail;         // byte 63 is an exponent letter or a sign
   uint64_t signed_start; // byte 63 is a sign that starts a word
   uint64_t first_point;  // byte 63 is a point that starts a word's mantissa
-  uint64_t colon_word;   // byte 63 is in a word that starts with a colon
-  uint64_t inner_colon;  // byte 63 is a colon after such a word's first byte
-  uint64_t lone_colon;   // byte 63 is a colon that starts a word
-  uint64_t sums[3];      // the carries of the sums, in the order of group_checks()
+  uint64_t sums[2];      // the carries of the sums of exponent letters and of points
+};
+
+// Both, after the last group of a window.
+struct check_carry {
+  word_carry words;
+  number_carry numbers;
 };
 
 // The words of one group, bit i for byte i.
@@ -64,21 +78,33 @@ struct group_check {
   uint64_t start;  // a word's first byte
   uint64_t end;    // the delimiter after a word
   uint64_t wrong;  // where a word is seen to be no value: in the word or at its end
-  uint64_t gap;    // a delimiter right after another one
+  uint64_t gap;    // a delimiter right after another one, or a NUL
+  uint64_t bad;    // wrong or gap
 };
 
-// The words of the group of classes m, carried on from the group before by
-// *carry. A word is a value when it holds no bit of wrong from its first byte to
-// the delimiter after it, its end; the bits of wrong a word sets lie there too.
-// A word that starts with a colon is checked as a colon-quoted word (a colon
-// after its first byte only as its last byte, at least two bytes); every other
-// word as a number: no byte outside the four classes of numbers, no second
+// What word_checks() leaves to number_checks() of one group.
+struct number_words {
+  uint64_t number;  // the bytes of the words that do not start with a colon
+  uint64_t end;     // the delimiter after such a word
+};
+
+// A word is a value when it holds no bit of wrong from its first byte to the
+// delimiter after it, its end; the bits of wrong a word sets lie there too. The
+// checks are made in two passes over a window's groups, each with few enough
+// carries to keep them in registers: word_checks() finds the words and checks
+// those that start with a colon as colon-quoted words (a colon after its first
+// byte only as its last byte, at least two bytes); number_checks() checks every
+// other word as a number: no byte outside the four classes of numbers, no second
 // exponent letter or point, no point after the exponent letter, a sign only first
 // or right after the exponent letter, a digit first after the sign or after a
 // point there, no exponent letter or sign last, and no exponent letter without a
 // point.
-__attribute__((always_inline)) static inline group_check group_checks(const byte_masks &m,
-                                                                      check_carry *carry) {
+
+// The words of the group of classes m, carried on from the group before by
+// *carry: sets *c but for the checks of numbers, and *n for them.
+__attribute__((always_inline)) static inline void word_checks(const byte_masks &m,
+                                                              word_carry *carry, group_check *c,
+                                                              number_words *n) {
   uint64_t delimiter = m.newline | m.blank;
   uint64_t word = ~delimiter;
   uint64_t before = word << 1 | carry->word;
@@ -86,43 +112,54 @@ __attribute__((always_inline)) static inline group_check group_checks(const byte
   uint64_t end = delimiter & before;
 
   uint64_t opening = start & m.colon;
-  uint64_t colon_word = word & ~add_carried(word, opening, &carry->sums[0]);
-  uint64_t number = word & ~colon_word;
+  uint64_t colon_word = word & ~add_carried(word, opening, &carry->sum);
   uint64_t inner = m.colon & colon_word & ~start;
+  uint64_t colon_before = colon_word << 1 | carry->colon_word;
   uint64_t colon_wrong =
       ((inner << 1 | carry->inner_colon) & word) |
-      (end & (colon_word << 1 | carry->colon_word) & ~(m.colon << 1 | carry->colon)) |
+      (end & colon_before & ~(m.colon << 1 | carry->colon)) |
       (end & (opening << 1 | carry->lone_colon));
-
-  uint64_t exponent = m.exponent & number;
-  uint64_t exponent_sum = add_carried(word, exponent, &carry->sums[1]);
-  uint64_t has_exponent = exponent_sum & ~word;
-  uint64_t after = word & ~exponent_sum;
-  uint64_t points = m.point & number;
-  uint64_t point_sum = add_carried(word, points, &carry->sums[2]);
-  uint64_t has_point = point_sum & ~word;
-  uint64_t signed_start = start & m.sign;
-  uint64_t first = (start & ~m.sign) | (signed_start << 1 | carry->signed_start);
-  uint64_t first_point = first & points;
-  uint64_t number_end = end & ~(colon_word << 1 | carry->colon_word);
-  uint64_t number_wrong =
-      (number & ~(m.digit | m.point | m.sign | m.exponent)) | (exponent_sum & exponent) |
-      (point_sum & points) | (points & after) |
-      (m.sign & number & ~start & ~(exponent << 1 | carry->exponent)) |
-      (first & ~colon_word & ~m.digit & ~m.point) |
-      ((first_point << 1 | carry->first_point) & ~m.digit) |
-      (number_end & (((m.exponent | m.sign) << 1 | carry->tail) | (has_exponent & ~has_point)));
 
   carry->word = word >> 63;
   carry->colon = m.colon >> 63;
-  carry->exponent = exponent >> 63;
-  carry->tail = (m.exponent | m.sign) >> 63;
-  carry->signed_start = signed_start >> 63;
-  carry->first_point = first_point >> 63;
   carry->colon_word = colon_word >> 63;
   carry->inner_colon = inner >> 63;
   carry->lone_colon = opening >> 63;
-  return {start, end, number_wrong | colon_wrong, delimiter & ~before};
+  *c = {start, end, colon_wrong, (delimiter & ~before) | m.nul, 0};
+  *n = {word & ~colon_word, end & ~colon_before};
+}
+
+// Adds to c->wrong the checks of the numbers n of the group of classes m, carried
+// on from the group before by *carry.
+__attribute__((always_inline)) static inline void number_checks(const byte_masks &m,
+                                                                const number_words &n,
+                                                                number_carry *carry,
+                                                                group_check *c) {
+  uint64_t number = n.number;
+  uint64_t start = c->start;
+  uint64_t exponent = m.exponent & number;
+  uint64_t exponent_sum = add_carried(number, exponent, &carry->sums[0]);
+  uint64_t has_exponent = exponent_sum & ~number;
+  uint64_t after = number & ~exponent_sum;
+  uint64_t points = m.point & number;
+  uint64_t point_sum = add_carried(number, points, &carry->sums[1]);
+  uint64_t has_point = point_sum & ~number;
+  uint64_t signed_start = start & m.sign;
+  uint64_t first = (start & ~m.sign) | (signed_start << 1 | carry->signed_start);
+  uint64_t first_point = first & points;
+  uint64_t tail = m.exponent | m.sign;
+  c->wrong |=
+      (number & ~(m.digit | m.point | m.sign | m.exponent)) | (exponent_sum & exponent) |
+      (point_sum & points) | (points & after) |
+      (m.sign & number & ~start & ~(exponent << 1 | carry->exponent)) |
+      (first & number & ~m.digit & ~m.point) |
+      ((first_point << 1 | carry->first_point) & ~m.digit) |
+      (n.end & ((tail << 1 | carry->tail) | (has_exponent & ~has_point)));
+
+  carry->exponent = exponent >> 63;
+  carry->tail = tail >> 63;
+  carry->signed_start = signed_start >> 63;
+  carry->first_point = first_point >> 63;
 }
 
 // Groups classified at a time at most; a run of OUTPUT lines takes this many.
@@ -137,6 +174,8 @@ struct scan {
   size_t groups;                      // its groups, the last one partial
   byte_masks classes[class_groups];   // of the groups from origin on
   group_check checks[class_groups];   // of the same groups
+  size_t bad_before[class_groups];    // 1 + the window's last bad byte before group i; 0: none
+  unsigned ends_before[class_groups]; // the window's ends before group i
   size_t origin;                      // the window's first byte
   size_t window_count;                // its groups
   check_carry carry;                  // after the window's last group
@@ -146,6 +185,19 @@ struct scan {
   bool any_value;                     // value_count is not 0, or a value was written
   long long values;                   // values written in this call
 };
+
+// The number of bits set in x: the processor's instruction where this copy of the
+// room is compiled for it, sums of bit fields on the baseline, which lacks it.
+static inline unsigned bit_count(uint64_t x) {
+#if defined(__POPCNT__)
+  return (unsigned)__builtin_popcountll(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
+  return (unsigned)((x * 0x0101010101010101) >> 56);
+#endif
+}
 
 // Makes the window of the groups from byte origin on that the line whose last byte
 // is at last needs (in a run of OUTPUT lines, as many as the window holds): carried
@@ -162,10 +214,26 @@ static void make_window(scan *sc, size_t origin, size_t last) {
   if (origin != sc->origin + 64 * sc->window_count)
     sc->carry = {};
   sc->run->masks->classify(sc->data + origin, count, sc->classes);
-  check_carry carry = sc->carry;  // in registers, apart from the checks stored
+  number_words numbers[class_groups];
+  word_carry words = sc->carry.words;  // in registers, apart from what is stored
   for (size_t i = 0; i < count; i++)
-    sc->checks[i] = group_checks(sc->classes[i], &carry);
-  sc->carry = carry;
+    word_checks(sc->classes[i], &words, &sc->checks[i], &numbers[i]);
+  sc->carry.words = words;
+  number_carry number = sc->carry.numbers;
+  size_t last_bad = 0;
+  unsigned ends = 0;
+  for (size_t i = 0; i < count; i++) {
+    group_check &c = sc->checks[i];
+    number_checks(sc->classes[i], numbers[i], &number, &c);
+    sc->bad_before[i] = last_bad;
+    sc->ends_before[i] = ends;
+    uint64_t bad = c.wrong | c.gap;
+    c.bad = bad;
+    if (bad)
+      last_bad = origin + 64 * i + 64 - (size_t)__builtin_clzll(bad);
+    ends += bit_count(c.end);
+  }
+  sc->carry.numbers = number;
   sc->origin = origin;
   sc->window_count = count;
 }
@@ -190,40 +258,6 @@ static inline size_t window_place(scan *sc, size_t at, size_t from, size_t last)
     place = (at - sc->origin) / 64;
   }
   return place;
-}
-
-// The number of bits set in x, without the processor's instruction, which the
-// baseline lacks.
-static inline unsigned bit_count(uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555;
-  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
-  return (unsigned)((x * 0x0101010101010101) >> 56);
-}
-
-#if defined(__x86_64__)
-typedef __m128i separators;  // the separator in every byte
-static inline separators make_separators(char separator) { return _mm_set1_epi8(separator); }
-#else
-typedef char separators;
-static inline separators make_separators(char separator) { return separator; }
-#endif
-
-// Copies 64 bytes from from to to, each blank and tab made the separator.
-static inline void copy_separated(char *to, const char *from, separators made) {
-#if defined(__x86_64__)
-  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; i++) {
-    __m128i bytes = _mm_loadu_si128((const __m128i *)(from + 16 * i));
-    __m128i delimiter = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab));
-    bytes = _mm_or_si128(_mm_andnot_si128(delimiter, bytes), _mm_and_si128(delimiter, made));
-    _mm_storeu_si128((__m128i *)(to + 16 * i), bytes);
-  }
-#else
-  for (int i = 0; i < 64; i++)
-    to[i] = from[i] == ' ' || from[i] == '\t' ? made : from[i];
-#endif
 }
 
 // Returns whether the byte begins a word that draws the quoting warning.
@@ -255,11 +289,22 @@ static inline void end_line(scan *sc, char *at, long long line_values) {
 
 // Copies the run of values data[start, end), values one delimiter apart, to at,
 // each delimiter made the separator; returns the end of the copy. Writes and reads
-// up to 63 bytes more, which must be free and readable.
-static inline char *copy_run(char *at, const char *data, size_t start, size_t end,
-                             separators made) {
-  for (size_t from = start; from < end; from += 64)
-    copy_separated(at + (from - start), data + from, made);
+// up to 63 bytes more, which must be free and readable. Without vector registers,
+// a run in the window is copied with memcpy() and its delimiters, found from the
+// window's masks, are then made the separator one by one.
+static inline char *copy_run(const scan *sc, char *at, size_t start, size_t end) {
+  const size_t origin = sc->origin;
+  if (sc->run->masks->wide || start < origin || end > origin + 64 * sc->window_count) {
+    sc->run->masks->copy_blanks_made(at, sc->data + start, end - start, sc->run->separator);
+    return at + (end - start);
+  }
+  memcpy(at, sc->data + start, end - start);
+  for (size_t place = (start - origin) / 64; origin + 64 * place < end; place++) {
+    size_t base = origin + 64 * place;
+    for (uint64_t blanks = sc->classes[place].blank & line_range(base, start, end - 1); blanks;
+         blanks &= blanks - 1)
+      at[base + (size_t)__builtin_ctzll(blanks) - start] = sc->run->separator;
+  }
   return at + (end - start);
 }
 
@@ -269,27 +314,134 @@ static inline char *copy_run(char *at, const char *data, size_t start, size_t en
 // words lie in data[from, newline) and returns true, or returns false, having
 // written and counted nothing, for any other line.
 static bool copy_values_line(scan *sc, size_t from, size_t newline) {
-  const char *data = sc->data;
-  char *at = sc->written;
-  const separators made = make_separators(sc->run->separator);
   long long line_values = 0;
+  const bool wide = sc->run->masks->wide;
+  char *at = sc->written;
   for (size_t low = from;;) {
     size_t place = window_place(sc, low, from, newline);
     size_t base = sc->origin + 64 * place;
     const group_check &c = sc->checks[place];
     uint64_t range = line_range(base, low, newline);
-    if ((c.wrong | c.gap | sc->classes[place].nul) & range)
+    if ((c.wrong | c.gap) & range)
       return false;
-    // 64 bytes are readable behind the data and free behind the values.
-    copy_separated(at, data + low, made);
     line_values += bit_count(c.end & range);
-    if (newline - base < 64) {
-      at += newline - low;
+    // Without vector registers, each group's part while its masks are at hand
+    // (what is written counts only once the line is taken).
+    size_t high = newline - base < 64 ? newline : base + 64;
+    if (!wide && high > low)
+      at = copy_run(sc, at, low, high);
+    if (newline - base < 64)
       break;
-    }
-    at += base + 64 - low;
     low = base + 64;
   }
+  // 64 bytes are readable behind the data and free behind the values.
+  if (wide)
+    at = copy_run(sc, at, from, newline);
+  end_line(sc, at, line_values);
+  return true;
+}
+
+// The ends of the window in [origin, at] (at in the window).
+static inline unsigned ends_through(const scan *sc, size_t at) {
+  size_t place = (at - sc->origin) / 64;
+  uint64_t through = ~(uint64_t)0 >> (63 - (at - sc->origin) % 64);
+  return sc->ends_before[place] + bit_count(sc->checks[place].end & through);
+}
+
+// copy_values_line() for a line whose groups all lie in the window: its bad bytes
+// and its ends are found from the window's running counts, with no loop over its
+// groups.
+static bool copy_values_in_window(scan *sc, size_t from, size_t newline) {
+  const size_t origin = sc->origin;
+  size_t last = (newline - origin) / 64;
+  uint64_t through = ~(uint64_t)0 >> (63 - (newline - origin) % 64);  // up to the newline
+  unsigned line_values;
+  if ((from - origin) / 64 == last) {  // a line in one group
+    uint64_t range = through & (~(uint64_t)0 << (from - origin) % 64);
+    if (sc->checks[last].bad & range)
+      return false;
+    line_values = bit_count(sc->checks[last].end & range);
+  } else {
+    uint64_t bad = sc->checks[last].bad & through;
+    size_t last_bad = bad ? origin + 64 * last + 64 - (size_t)__builtin_clzll(bad)
+                          : sc->bad_before[last];
+    if (last_bad > from)
+      return false;
+    line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
+  }
+  char *at = copy_run(sc, sc->written, from, newline);
+  end_line(sc, at, line_values);
+  return true;
+}
+
+// The first byte at or after at and up to last (both in the window) whose bit is set
+// in the masks of field of the window's groups; last + 1 when none is.
+static inline size_t next_bit(const scan *sc, uint64_t group_check::*field, size_t at,
+                              size_t last) {
+  size_t place = (at - sc->origin) / 64;
+  uint64_t bits = sc->checks[place].*field & (~(uint64_t)0 << (at - sc->origin) % 64);
+  size_t end_place = (last - sc->origin) / 64;
+  while (!bits) {
+    if (++place > end_place)
+      return last + 1;
+    bits = sc->checks[place].*field;
+  }
+  size_t found = sc->origin + 64 * place + (size_t)__builtin_ctzll(bits);
+  return found <= last ? found : last + 1;
+}
+
+// The last word start at or before at, one that lies at or after low (both in the
+// window).
+static inline size_t start_before(const scan *sc, size_t at, size_t low) {
+  size_t place = (at - sc->origin) / 64;
+  uint64_t bits = sc->checks[place].start & (~(uint64_t)0 >> (63 - (at - sc->origin) % 64));
+  while (!bits && place > (low - sc->origin) / 64)
+    bits = sc->checks[--place].start;
+  return sc->origin + 64 * place + 63 - (size_t)__builtin_clzll(bits);
+}
+
+// The line whose groups all lie in the window and whose words that are no value
+// are skipped silently: its runs of values are copied whole, found from the bits of
+// wrong and gap alone, which few of its bytes hold. Returns false, having written
+// and counted nothing, for a line that holds a NUL or a word that draws a message.
+static bool skip_words_in_window(scan *sc, size_t from, size_t newline) {
+  const size_t origin = sc->origin;
+  for (size_t place = (from - origin) / 64; place <= (newline - origin) / 64; place++)
+    if (sc->classes[place].nul & line_range(origin + 64 * place, from, newline))
+      return false;  // the words would end at the NUL
+  char *at = sc->written;
+  bool any = false;  // a run of values was copied
+  unsigned skipped = 0;
+  // Each turn starts at a word's first byte or at a delimiter that follows another.
+  for (size_t low = from; low <= newline;) {
+    size_t bad = next_bit(sc, &group_check::bad, low, newline);
+    size_t run_end, next;  // the delimiter after the run of values, where to go on
+    if (bad > newline) {
+      run_end = newline;
+      next = newline + 1;
+    } else if (sc->checks[(bad - origin) / 64].gap >> (bad - origin) % 64 & 1) {
+      run_end = bad - 1;
+      next = next_bit(sc, &group_check::start, bad, newline);
+    } else {
+      size_t wrong = bad;
+      size_t word = start_before(sc, wrong, low);  // the word that holds wrong or ends there
+      char first = sc->data[word];
+      if (first == ':' || is_quoting(first))
+        return false;  // the error or the warning
+      skipped++;
+      run_end = word - 1;
+      next = next_bit(sc, &group_check::end, word + 1, newline) + 1;
+    }
+    if (run_end > low) {
+      if (any)
+        *at++ = sc->run->separator;
+      at = copy_run(sc, at, low, run_end);
+      any = true;
+    }
+    low = next;
+  }
+  unsigned line_values =
+      ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0) - skipped;
   end_line(sc, at, line_values);
   return true;
 }
@@ -302,12 +454,10 @@ struct value_runs {
   size_t end;
   bool in_run;       // whether there is one
   long long values;  // values of the line so far
-  separators made;
-  char separator;
 };
 
 // Adds count values that stand one delimiter apart in data[start, end).
-static inline void add_values(value_runs *r, const char *data, size_t start, size_t end,
+static inline void add_values(const scan *sc, value_runs *r, size_t start, size_t end,
                               long long count) {
   r->values += count;
   if (r->in_run && start == r->end + 1) {
@@ -315,8 +465,8 @@ static inline void add_values(value_runs *r, const char *data, size_t start, siz
     return;
   }
   if (r->in_run) {
-    r->at = copy_run(r->at, data, r->start, r->end, r->made);
-    *r->at++ = r->separator;
+    r->at = copy_run(sc, r->at, r->start, r->end);
+    *r->at++ = sc->run->separator;
   }
   r->in_run = true;
   r->start = start;
@@ -330,11 +480,15 @@ static inline void add_values(value_runs *r, const char *data, size_t start, siz
 // delimiter apart is taken at once.
 static bool take_output_line(scan *sc, size_t from, size_t newline) {
   // A longer line would be classified again from its start when it is not common.
-  if (fits_window(from, newline) && copy_values_line(sc, from, newline))
-    return true;
+  if (fits_window(from, newline)) {
+    window_place(sc, from, from, newline);
+    if (newline - sc->origin < 64 * sc->window_count
+            ? copy_values_in_window(sc, from, newline) || skip_words_in_window(sc, from, newline)
+            : copy_values_line(sc, from, newline))
+      return true;
+  }
   const char *data = sc->data;
-  value_runs r = {sc->written, 0, 0, false, 0, make_separators(sc->run->separator),
-                  sc->run->separator};
+  value_runs r = {sc->written, 0, 0, false, 0};
   size_t open = SIZE_MAX;  // the first byte of a word that crosses into the next group
   bool open_wrong = false;  // whether that word was seen to be no value
   for (size_t low = from;;) {
@@ -353,10 +507,10 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
         uint64_t last_end = ends & ~(last_start - 1);
         size_t first = base + (size_t)__builtin_ctzll(starts);
         if (last_end)
-          add_values(&r, data, first, base + (size_t)__builtin_ctzll(last_end),
+          add_values(sc, &r, first, base + (size_t)__builtin_ctzll(last_end),
                      bit_count(whole) + 1);
         else if (whole)
-          add_values(&r, data, first, base + 63 - (size_t)__builtin_clzll(whole),
+          add_values(sc, &r, first, base + 63 - (size_t)__builtin_clzll(whole),
                      bit_count(whole));
         if (!last_end)
           open = base + (size_t)__builtin_ctzll(last_start);
@@ -395,14 +549,20 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
           return false;  // the error or the warning
         continue;
       }
-      add_values(&r, data, start, end, 1);
+      add_values(sc, &r, start, end, 1);
+    }
+    // Without vector registers, the run so far while the masks of its groups are at
+    // hand: the rest of it follows on at r.at.
+    if (!sc->run->masks->wide && r.in_run && r.start < r.end) {
+      r.at = copy_run(sc, r.at, r.start, r.end);
+      r.start = r.end;
     }
     if (newline - base < 64)
       break;
     low = base + 64;
   }
   if (r.in_run)
-    r.at = copy_run(r.at, data, r.start, r.end, r.made);
+    r.at = copy_run(sc, r.at, r.start, r.end);
   end_line(sc, r.at, r.values);
   return true;
 }
@@ -504,14 +664,22 @@ static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop)
   }
 }
 
-size_t whole_lines_room(size_t available) {
-  // The values of a line never outgrow it: the keyword and its delimiter make up
-  // for the terminator, each value's delimiter for its separator. The copies of
-  // short words may write 64 bytes past the last value.
-  return available + 64;
-}
+// This file is compiled twice on x86-64: once for the baseline, and once more,
+// as whole_lines_bits.cpp, for processors with the bit instructions (BMI1, BMI2
+// and POPCNT), which the checks and the counts of the masks use at every group.
+// Each copy has its own scan; whole_lines_take() picks one. The build defines
+// WHOLE_LINES_BITS_BUILT where it compiles the second copy.
+#if defined(WHOLE_LINES_BIT_INSTRUCTIONS)
+#define WHOLE_LINES_SCAN whole_lines_scan_bits
+#else
+#define WHOLE_LINES_SCAN whole_lines_scan_baseline
+#endif
 
-size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available,
+// whole_lines_take() on this copy's instructions.
+size_t WHOLE_LINES_SCAN(whole_lines_run *run, const char *data, size_t available,
+                        whole_lines_stop *stop);
+
+size_t WHOLE_LINES_SCAN(whole_lines_run *run, const char *data, size_t available,
                         whole_lines_stop *stop) {
   scan sc;
   sc.run = run;
@@ -537,3 +705,37 @@ size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available
   }
   return taken;
 }
+
+#if !defined(WHOLE_LINES_BIT_INSTRUCTIONS)
+size_t whole_lines_room(size_t available) {
+  // The values of a line never outgrow it: the keyword and its delimiter make up
+  // for the terminator, each value's delimiter for its separator. The copies of
+  // short words may write 64 bytes past the last value.
+  return available + 64;
+}
+
+#if defined(WHOLE_LINES_BITS_BUILT)
+size_t whole_lines_scan_bits(whole_lines_run *run, const char *data, size_t available,
+                             whole_lines_stop *stop);
+
+// Whether the scan with the bit instructions runs for masks: on the AVX2 and
+// AVX-512 paths, whose processors have those instructions, once the processor
+// says so too. The portable and SSE2 paths keep the baseline's scan, as a
+// processor without AVX2 runs it.
+static bool with_bit_instructions(const byte_mask_ops *masks) {
+  return (masks == byte_mask_ops_of(byte_mask_avx2) ||
+          masks == byte_mask_ops_of(byte_mask_avx512)) &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
+}
+#endif
+
+size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available,
+                        whole_lines_stop *stop) {
+#if defined(WHOLE_LINES_BITS_BUILT)
+  if (with_bit_instructions(run->masks))
+    return whole_lines_scan_bits(run, data, available, stop);
+#endif
+  return whole_lines_scan_baseline(run, data, available, stop);
+}
+#endif

@@ -1,5 +1,6 @@
 // byte_masks_test.cpp - every path of the byte classes this build and processor
-// have, against the classes of each byte read one by one; the paths offered and
+// have, against the classes of each byte read one by one, and its copy with blanks
+// and tabs made one byte against the bytes made one by one; the paths offered and
 // the one chosen, against the processor's flags as the kernel lists them.
 #include <stdint.h>
 #include <stdio.h>
@@ -86,6 +87,30 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
       EXPECT_EQ(numbers[number_point * stride + g], want.point);
       EXPECT_EQ(numbers[number_sign * stride + g], want.sign);
       EXPECT_EQ(numbers[number_exponent * stride + g], want.exponent);
+    }
+  }
+}
+
+TEST_P(ByteMasks, CopiesEveryByteWithBlanksAndTabsMadeOneByte) {
+  // Every length up to three groups and a half, from every offset of a group, to
+  // a destination at another offset: the bytes up to the length are the source's
+  // with each blank and tab made the byte, whatever the copy writes past them.
+  const byte_mask_ops *ops = byte_mask_ops_of(GetParam());
+  if (!ops)
+    MASK_PATH_SKIP(GetParam());
+  std::string bytes = test_groups(8);
+  for (char made : {'\n', ' ', '\t', '\0'}) {
+    for (size_t length = 0; length <= 224; length++) {
+      size_t offset = (length * 13) % 64;
+      std::vector<char> to(length + 64 + 5, '#');
+      ops->copy_blanks_made(to.data() + 5, bytes.data() + offset, length, made);
+      std::string want = bytes.substr(offset, length);
+      for (char &c : want)
+        if (c == ' ' || c == '\t')
+          c = made;
+      ASSERT_EQ(std::string(to.data() + 5, length), want)
+          << ops->name << ", length " << length << ", made " << (int)made;
+      ASSERT_EQ(std::string(to.data(), 5), "#####") << "nothing is written before the copy";
     }
   }
 }

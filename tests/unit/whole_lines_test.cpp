@@ -145,6 +145,54 @@ TEST_P(WholeLines, LinesOfEveryShapeAtEveryOffset) {
   }
 }
 
+TEST_P(WholeLines, ALogOfMixedLinesAsTheExactPathHasIt) {
+  // Runs of OUTPUT lines of every shape the room takes (values one delimiter
+  // apart, runs of blanks and tabs, words skipped among values, lines with no
+  // word, long lines of many groups), among other lines, so that their words lie
+  // at every offset of the groups and of the windows: taken whole, with the
+  // values the exact path writes for each line in turn.
+  static const char *const words[] = {
+      "5", "-5", "+.5", "5.", "1.e5", "1.5E-3", ".5e+2", "1e5", "1.5e", "--1", "1.2.3", ".",
+      "-", ":a:", "::", "5\r", "\xff", "mean", "0.000001", "-3.2768e+04", "x:y",
+      ":a-label-of-more-than-sixty-four-bytes-that-crosses-a-group-or-two-:",
+      "a-text-word-of-more-than-sixty-four-bytes-that-is-skipped-without-a-word"};
+  static const char *const gaps[] = {" ", " ", " ", " ", "\t", "  ", " \t "};
+  std::mt19937 random(22);
+  for (int round = 0; round < 40; round++) {
+    char separator = round % 2 ? ' ' : '\n';
+    int count = round % 3 == 0 ? 0 : 7;
+    std::string log, want;
+    int want_count = count;
+    for (int line = 0; line < 300; line++) {
+      if (random() % 5 == 0) {
+        log += random() % 2 ? "step 5 time 0.005\n" : "  OUTPUTS 1 2\n";
+        continue;
+      }
+      std::string text;
+      if (random() % 8 == 0)
+        text += gaps[random() % 7];
+      int length = (int)(random() % (random() % 10 == 0 ? 120 : 12));
+      bool plain = random() % 2;  // values one blank apart
+      for (int i = 0; i < length; i++) {
+        text += plain ? words[random() % 2] : words[random() % (sizeof words / sizeof *words)];
+        if (i + 1 < length || random() % 8 == 0)
+          text += plain ? " " : gaps[random() % 7];
+      }
+      text += '\n';
+      log += "OUTPUT " + text;
+      exact_line line_want = exact(text, separator, want_count);
+      ASSERT_EQ(line_want.err, "");
+      want += line_want.out;
+      want_count = line_want.count;
+    }
+    taken got = take(masks, log, separator, count);
+    ASSERT_EQ(got.bytes, log.size()) << "round " << round;
+    ASSERT_EQ(got.stop, whole_lines_more_input);
+    ASSERT_EQ(got.out, want) << "round " << round;
+    ASSERT_EQ(got.count, want_count);
+  }
+}
+
 TEST_P(WholeLines, TakesTheWholeLinesOfALogAndStopsWhereTheExactPathMust) {
   // A dense log is taken to its last newline, values written in one piece; the
   // lines that need the exact path stop the room with nothing of them written.
