@@ -1,6 +1,6 @@
 // output_words_test.cpp - the number recogniser against the grammar's own examples,
 // and the run-wide value count at its limit. The fast room's words are held to
-// these in whole_lines_test.cpp.
+// these in yieldsift_whole_lines_test.cpp.
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>

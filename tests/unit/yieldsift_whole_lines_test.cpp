@@ -1,6 +1,7 @@
-// whole_lines_test.cpp - the fast room on its own, on every path of the masks: the
-// lines it takes give the exact path's bytes and value count, it takes every line
-// that draws no message and holds no NUL, and it leaves the others whole.
+// yieldsift_whole_lines_test.cpp - the extractor's fast room on its own, on
+// every path of the masks: the lines it takes give the exact path's bytes and
+// value count, it takes every line that draws no message and holds no NUL, and
+// it leaves the others whole.
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
