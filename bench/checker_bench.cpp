@@ -107,8 +107,8 @@ BENCHMARK(BM_read_char_unread_char);
 // (byte_mask_path), or the exact path alone for byte_mask_paths.
 static void BM_fieldprobe_run(benchmark::State &state) {
   const int path = (int)state.range(0);
-  const byte_mask_ops *masks = path < byte_mask_paths ? byte_mask_ops_of((byte_mask_path)path)
-                                                      : nullptr;
+  const byte_mask_ops *masks =
+      path < byte_mask_paths ? byte_mask_ops_of((byte_mask_path)path) : nullptr;
   if (path < byte_mask_paths && !masks) {
     state.SkipWithError("this processor lacks the path");
     return;
@@ -117,8 +117,8 @@ static void BM_fieldprobe_run(benchmark::State &state) {
   const fieldprobe_settings settings = {masks, 0};
   FILE *out = fopen("/dev/null", "w");
   over_table(state, [&](FILE *in) {
-    char *argv[] = {(char *)"fieldprobe", (char *)"d",   (char *)"U",   (char *)"f3",
-                    (char *)"S2",         (char *)"*",   (char *)"f2+", nullptr};
+    char *argv[] = {(char *)"fieldprobe", (char *)"d", (char *)"U",   (char *)"f3",
+                    (char *)"S2",         (char *)"*", (char *)"f2+", nullptr};
     if (fieldprobe_run(7, argv, in, out, &settings) != 0)
       abort();
   });

@@ -32,8 +32,8 @@ static int log_file() {
       snprintf(line, sizeof line, "OUTPUT %lu %.6f %.4e\n", step % 100000, step * 1e-7,
                step * -3.25);
     else
-      snprintf(line, sizeof line, "step %lu time %.6f events %lu queue %lu\n", step,
-               step * 0.001, step % 1000, step % 64);
+      snprintf(line, sizeof line, "step %lu time %.6f events %lu queue %lu\n", step, step * 0.001,
+               step % 1000, step % 64);
     text += line;
   }
   fd = memfd_create("reader-bench", 0);
@@ -91,8 +91,8 @@ static void loop_bench(benchmark::State &state,
                        int (*loop)(FILE *, FILE *, const line_loop_settings *),
                        int path = byte_mask_paths) {
   const byte_mask_ops *masks = path == byte_mask_paths ? byte_mask_best()
-                               : path == exact_path   ? nullptr
-                                                      : byte_mask_ops_of((byte_mask_path)path);
+                               : path == exact_path    ? nullptr
+                                                       : byte_mask_ops_of((byte_mask_path)path);
   if (path != exact_path && !masks) {
     state.SkipWithError("this processor lacks the path");
     return;

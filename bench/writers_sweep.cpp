@@ -49,8 +49,8 @@ static size_t compare_doubles(const std::vector<double> &values, int &reports) {
         portable_length != (size_t)length || memcmp(portable, expected, portable_length) != 0) {
       differ++;
       if (reports++ < max_reports)
-        fprintf(stderr, "double %a: printf %s, fixed_format_14 %.*s, portable %.*s\n", x,
-                expected, (int)got_length, got, (int)portable_length, portable);
+        fprintf(stderr, "double %a: printf %s, fixed_format_14 %.*s, portable %.*s\n", x, expected,
+                (int)got_length, got, (int)portable_length, portable);
     }
     lines.append(expected, (size_t)length).push_back('\n');
   }

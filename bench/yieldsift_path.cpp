@@ -16,9 +16,9 @@ int main(int argc, char **argv) {
   line_loop_settings settings = {4096, '\n', '\n', 0, nullptr};
   if (strcmp(argv[1], "exact") != 0) {
     int path = 0;
-    while (path < byte_mask_paths && !(byte_mask_ops_of((byte_mask_path)path) &&
-                                       strcmp(byte_mask_ops_of((byte_mask_path)path)->name,
-                                              argv[1]) == 0))
+    while (path < byte_mask_paths &&
+           !(byte_mask_ops_of((byte_mask_path)path) &&
+             strcmp(byte_mask_ops_of((byte_mask_path)path)->name, argv[1]) == 0))
       path++;
     if (path == byte_mask_paths) {
       fprintf(stderr, "yieldsift_path: no path %s here\n", argv[1]);

@@ -74,8 +74,7 @@ struct number_window {
 };
 
 // Stores the classes of number_class of group g in the rows of masks.
-static inline void store_numbers(uint64_t *masks, size_t stride, size_t g,
-                                 const number_window &m) {
+static inline void store_numbers(uint64_t *masks, size_t stride, size_t g, const number_window &m) {
   masks[number_newline * stride + g] = m.newline;
   masks[number_space * stride + g] = m.space;
   masks[number_digit * stride + g] = m.digit;
@@ -123,8 +122,11 @@ static void copy_blanks_made_portable(char *to, const char *from, size_t bytes, 
   }
 }
 
-static const byte_mask_ops portable_ops = {"portable", false, newlines_portable,
-                                           classify_portable, classify_numbers_portable,
+static const byte_mask_ops portable_ops = {"portable",
+                                           false,
+                                           newlines_portable,
+                                           classify_portable,
+                                           classify_numbers_portable,
                                            copy_blanks_made_portable};
 
 #if defined(__x86_64__)
@@ -165,10 +167,10 @@ static inline void add_numbers_sse2(__m128i v, int chunk, number_window *m) {
       sse2_bits(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')), chunk);
   // Tab to carriage return: at most 4 above tab, unsigned.
   __m128i above_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
-  m->space |= sse2_bits(
-      _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(above_tab, _mm_set1_epi8(4)), above_tab),
-                   _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
-      chunk);
+  m->space |=
+      sse2_bits(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(above_tab, _mm_set1_epi8(4)), above_tab),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))),
+                chunk);
 }
 
 static void classify_sse2(const char *bytes, size_t groups, byte_masks *masks) {
@@ -217,8 +219,8 @@ static void copy_blanks_made_sse2(char *to, const char *from, size_t bytes, char
   }
 }
 
-static const byte_mask_ops sse2_ops = {"sse2", true, newlines_sse2, classify_sse2,
-                                       classify_numbers_sse2, copy_blanks_made_sse2};
+static const byte_mask_ops sse2_ops = {
+    "sse2", true, newlines_sse2, classify_sse2, classify_numbers_sse2, copy_blanks_made_sse2};
 
 #define AVX2_FUNCTION __attribute__((target("avx2")))
 #define AVX512_FUNCTION __attribute__((target("avx512f,avx512bw")))
@@ -251,13 +253,11 @@ AVX2_FUNCTION static inline void add_numbers_avx2(__m256i v, int half, number_wi
                                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'))),
                        half);
   m->exponent |= avx2_bits(
-      _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('e')),
-      half);
+      _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('e')), half);
   __m256i above_tab = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
   m->space |= avx2_bits(
-      _mm256_or_si256(
-          _mm256_cmpeq_epi8(_mm256_min_epu8(above_tab, _mm256_set1_epi8(4)), above_tab),
-          _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))),
+      _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(above_tab, _mm256_set1_epi8(4)), above_tab),
+                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))),
       half);
 }
 
@@ -282,8 +282,8 @@ AVX2_FUNCTION static void classify_avx2(const char *bytes, size_t groups, byte_m
   }
 }
 
-AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups,
-                                                uint64_t *masks, size_t stride) {
+AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups, uint64_t *masks,
+                                                size_t stride) {
   for (size_t g = 0; g < groups; g++) {
     const char *group = bytes + 64 * g;
     number_window numbers = {};
@@ -295,7 +295,7 @@ AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups
 }
 
 AVX2_FUNCTION static void copy_blanks_made_avx2(char *to, const char *from, size_t bytes,
-                                               char made) {
+                                                char made) {
   const __m256i blank = _mm256_set1_epi8(' '), tab = _mm256_set1_epi8('\t'),
                 by = _mm256_set1_epi8(made);
   for (size_t at = 0; at < bytes; at += 64) {
@@ -308,8 +308,8 @@ AVX2_FUNCTION static void copy_blanks_made_avx2(char *to, const char *from, size
   }
 }
 
-static const byte_mask_ops avx2_ops = {"avx2", true, newlines_avx2, classify_avx2,
-                                       classify_numbers_avx2, copy_blanks_made_avx2};
+static const byte_mask_ops avx2_ops = {
+    "avx2", true, newlines_avx2, classify_avx2, classify_numbers_avx2, copy_blanks_made_avx2};
 
 // Whether the processor has AVX-512BW, and the system keeps its registers.
 static bool has_avx512() {
@@ -325,11 +325,11 @@ AVX512_FUNCTION static inline number_window numbers_avx512(__m512i v) {
   m.point = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('.'));
   m.sign = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('+')) |
            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
-  m.exponent = _mm512_cmpeq_epi8_mask(_mm512_or_si512(v, _mm512_set1_epi8(0x20)),
-                                      _mm512_set1_epi8('e'));
-  m.space = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('\t')),
-                                   _mm512_set1_epi8(4)) |
-            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' '));
+  m.exponent =
+      _mm512_cmpeq_epi8_mask(_mm512_or_si512(v, _mm512_set1_epi8(0x20)), _mm512_set1_epi8('e'));
+  m.space =
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('\t')), _mm512_set1_epi8(4)) |
+      _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' '));
   return m;
 }
 
@@ -339,8 +339,7 @@ AVX512_FUNCTION static void newlines_avx512(const char *bytes, size_t groups, ui
     masks[g] = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(bytes + 64 * g), newline);
 }
 
-AVX512_FUNCTION static void classify_avx512(const char *bytes, size_t groups,
-                                            byte_masks *masks) {
+AVX512_FUNCTION static void classify_avx512(const char *bytes, size_t groups, byte_masks *masks) {
   for (size_t g = 0; g < groups; g++) {
     const __m512i v = _mm512_loadu_si512(bytes + 64 * g);
     byte_masks m;
@@ -360,7 +359,7 @@ AVX512_FUNCTION static void classify_numbers_avx512(const char *bytes, size_t gr
 }
 
 AVX512_FUNCTION static void copy_blanks_made_avx512(char *to, const char *from, size_t bytes,
-                                                   char made) {
+                                                    char made) {
   const __m512i blank = _mm512_set1_epi8(' '), tab = _mm512_set1_epi8('\t'),
                 by = _mm512_set1_epi8(made);
   for (size_t at = 0; at < bytes; at += 64) {
@@ -370,8 +369,12 @@ AVX512_FUNCTION static void copy_blanks_made_avx512(char *to, const char *from, 
   }
 }
 
-static const byte_mask_ops avx512_ops = {"avx512", true, newlines_avx512, classify_avx512,
-                                         classify_numbers_avx512, copy_blanks_made_avx512};
+static const byte_mask_ops avx512_ops = {"avx512",
+                                         true,
+                                         newlines_avx512,
+                                         classify_avx512,
+                                         classify_numbers_avx512,
+                                         copy_blanks_made_avx512};
 
 #endif  // __x86_64__
 

@@ -67,8 +67,8 @@ enum byte_mask_path {
 
 // The functions of one path.
 struct byte_mask_ops {
-  const char *name;               // "portable", "sse2", "avx2" or "avx512"
-  bool wide;                      // whether the work is done on vector registers
+  const char *name;  // "portable", "sse2", "avx2" or "avx512"
+  bool wide;         // whether the work is done on vector registers
   newline_mask_function newlines;
   class_mask_function classify;
   number_mask_function classify_numbers;

@@ -59,10 +59,6 @@ static int finish_output(FILE *out, int (*finish)(FILE *)) {
   return 1;
 }
 
-int flush_output(FILE *out) {
-  return finish_output(out, fflush);
-}
+int flush_output(FILE *out) { return finish_output(out, fflush); }
 
-int close_output(FILE *out) {
-  return finish_output(out, fclose);
-}
+int close_output(FILE *out) { return finish_output(out, fclose); }

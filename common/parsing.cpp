@@ -11,15 +11,15 @@
 // Writes the message of a word that does not parse, when there is a label.
 static void report(const char *buf, const char *label, FILE *stream, const char *type_name) {
   if (label)
-    fprintf(stream ? stream : stderr, "error parsing a(n) %s from '%s' for %s\n", type_name,
-            buf, label);
+    fprintf(stream ? stream : stderr, "error parsing a(n) %s from '%s' for %s\n", type_name, buf,
+            label);
 }
 
 // The body every helper shares; type_name is the type as the message names it.
 // The check stop names the public helper, so it stands in each helper itself.
-template <typename T>
-static int parse_word(const char *buf, const char *format, T *out, const char *label,
-                      FILE *stream, const char *type_name) {
+template <typename T> static int parse_word(const char *buf, const char *format, T *out,
+                                            const char *label, FILE *stream,
+                                            const char *type_name) {
   if (sscanf(buf, format, out) == 1)
     return 1;
   report(buf, label, stream, type_name);

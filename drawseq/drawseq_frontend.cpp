@@ -101,7 +101,10 @@ int drawseq_run(int argc, char **argv) {
   const char *distribution_word = operands[1];
   const char *slash = strchr(distribution_word, '/');
   char fmt = slash ? (char)tolower((unsigned char)slash[1]) : 't';
+  // The condition's spelling is the check stop's message.
+  // clang-format off
   MAIN_CHECK(fmt=='b' || fmt=='t');
+  // clang-format on
 
   // Turned away here, before anything is opened: no backend draws such a letter.
   const trace_letter *dist = trace_find_letter(distribution_word[0]);

@@ -2,6 +2,4 @@
 // that a build with a main of its own (the fuzz targets) can link the body.
 #include "drawseq_frontend.h"
 
-int main(int argc, char **argv) {
-  return drawseq_run(argc, argv);
-}
+int main(int argc, char **argv) { return drawseq_run(argc, argv); }

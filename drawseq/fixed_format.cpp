@@ -30,18 +30,18 @@ static const uint64_t ten_to_14 = 100000000000000u;
 #ifdef FIXED_FORMAT_SSE2
 // Writes the 14 digits of high * 10^8 + low (high below 10^6, low below 10^8) at
 // p, leading zeros included, and two more bytes after them (p[0] to p[15]). The
-// first six and the last eight digits go into the two 64-bit lanes, each splits into two 4-digit numbers in 32-bit
-// lanes, each of those into two 2-digit numbers in 16-bit lanes and those into
+// first six and the last eight digits go into the two 64-bit lanes, each splits into two 4-digit
+// numbers in 32-bit lanes, each of those into two 2-digit numbers in 16-bit lanes and those into
 // one digit per byte, the leading part always in the lower half, so that the
 // bytes end in reading order. The quotients come from multiplications:
 // 3518437209 / 2^45 is 1/10^4 for every 32-bit x, 5243 / 2^19 is 1/100 below
 // 43699, 6554 / 2^16 is 1/10 below 16389.
 __attribute__((always_inline)) static inline void put_14_digits(char *p, uint64_t high,
-                                                                 uint64_t low) {
+                                                                uint64_t low) {
   // Both parts cross into the vector register in one move (two moves make the
   // compiler pass one of them through memory).
-  __m128i x = _mm_unpacklo_epi32(_mm_cvtsi64_si128((int64_t)(high | low << 32)),
-                                 _mm_setzero_si128());
+  __m128i x =
+      _mm_unpacklo_epi32(_mm_cvtsi64_si128((int64_t)(high | low << 32)), _mm_setzero_si128());
   __m128i fours_high = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32((int)3518437209u)), 45);
   __m128i fours_low = _mm_sub_epi32(x, _mm_mul_epu32(fours_high, _mm_set1_epi32(10000)));
   __m128i fours = _mm_or_si128(fours_high, _mm_slli_epi64(fours_low, 32));
@@ -51,7 +51,8 @@ __attribute__((always_inline)) static inline void put_14_digits(char *p, uint64_
   // The tens t and the ones of each 2-digit y as t + (y - 10 t) * 2^8, which is
   // y * 2^8 - t * 2559, all below 2^16.
   __m128i tens = _mm_mulhi_epu16(twos, _mm_set1_epi16(6554));
-  __m128i ones = _mm_sub_epi16(_mm_slli_epi16(twos, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(2559)));
+  __m128i ones =
+      _mm_sub_epi16(_mm_slli_epi16(twos, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(2559)));
   __m128i text = _mm_add_epi8(ones, _mm_set1_epi8('0'));
   // The first lane's two leading zeros dropped.
   _mm_storeu_si128((__m128i *)p, _mm_srli_si128(text, 2));
@@ -67,8 +68,7 @@ static const char digit_pairs[] =
 // fixed-point fraction of 10^(2 * pairs - 2) with 57 fraction bits, whose integer
 // part is the leading pair; multiplying the fraction by 100 brings up the next.
 // Checked against printf for every v below 10^8 with 4 pairs and below 10^6 with 3.
-template <int pairs>
-static void put_digit_pairs(char *p, uint64_t v, uint64_t scale) {
+template <int pairs> static void put_digit_pairs(char *p, uint64_t v, uint64_t scale) {
   const uint64_t fraction_mask = ((uint64_t)1 << 57) - 1;
   uint64_t y = v * scale;
 #pragma GCC unroll 4

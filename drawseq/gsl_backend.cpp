@@ -31,47 +31,38 @@ struct gsl_run {
 
 static gsl_run run = {};
 
-template <>
-void trace_law_value<trace_uniform>(trace_value *slot) {
+template <> void trace_law_value<trace_uniform>(trace_value *slot) {
   slot->real = gsl_rng_uniform_pos(run.rng) * run.width + run.first;
 }
 
-template <>
-void trace_law_value<trace_exponential>(trace_value *slot) {
+template <> void trace_law_value<trace_exponential>(trace_value *slot) {
   slot->real = gsl_ran_exponential(run.rng, run.first);
 }
 
-template <>
-void trace_law_value<trace_poisson>(trace_value *slot) {
+template <> void trace_law_value<trace_poisson>(trace_value *slot) {
   slot->real = gsl_ran_poisson(run.rng, run.first);
 }
 
-template <>
-void trace_law_value<trace_erlang>(trace_value *slot) {
+template <> void trace_law_value<trace_erlang>(trace_value *slot) {
   slot->real = gsl_ran_gamma(run.rng, run.first, run.second);
 }
 
-template <>
-void trace_law_value<trace_equilikely>(trace_value *slot) {
+template <> void trace_law_value<trace_equilikely>(trace_value *slot) {
   slot->whole = saturate_int32(floor(gsl_rng_uniform_pos(run.rng) * run.span) + run.lo);
 }
 
-template <>
-void trace_law_value<trace_geometric>(trace_value *slot) {
+template <> void trace_law_value<trace_geometric>(trace_value *slot) {
   slot->whole = saturate_int32(floor(log(1 - gsl_rng_uniform_pos(run.rng)) / run.log_p));
 }
 
-template <>
-void trace_law_value<trace_binomial>(trace_value *slot) {
+template <> void trace_law_value<trace_binomial>(trace_value *slot) {
   slot->whole = (int32_t)gsl_ran_binomial(run.rng, run.second, run.trials);
 }
 
 // The value loop of each law, at the law's index.
 static constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());
 
-const limit_table *backend_limits(void) {
-  return &limit_table_gsl;
-}
+const limit_table *backend_limits(void) { return &limit_table_gsl; }
 
 uint64_t backend_combine_seed(uint64_t operand, uint64_t mixin) {
   // Modulo 2^64, as gsl_rng_set() takes it; taus2 keeps only its low 32 bits.

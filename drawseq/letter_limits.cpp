@@ -15,21 +15,13 @@
 
 static const double geometric_p_limit = 0x1.ffffff4e8de82p-1;
 
-double limit_first_parameter(double a, [[maybe_unused]] double b) {
-  return a;
-}
+double limit_first_parameter(double a, [[maybe_unused]] double b) { return a; }
 
-double limit_second_parameter([[maybe_unused]] double a, double b) {
-  return b;
-}
+double limit_second_parameter([[maybe_unused]] double a, double b) { return b; }
 
-double limit_product_of_parameters(double a, double b) {
-  return a * b;
-}
+double limit_product_of_parameters(double a, double b) { return a * b; }
 
-static double uniform_width(double a, double b) {
-  return b - a;
-}
+static double uniform_width(double a, double b) { return b - a; }
 
 static const char int_values[] = "its values would not fit 32 bits";
 
@@ -81,8 +73,8 @@ static int refused_by(const char *program, const limit_table *table, char letter
   return 0;
 }
 
-int limit_parameters_refused(const char *program, const limit_table *backend, char letter,
-                             double a, double b) {
+int limit_parameters_refused(const char *program, const limit_table *backend, char letter, double a,
+                             double b) {
   return refused_by(program, &limit_table_shared, letter, a, b) ||
          refused_by(program, backend, letter, a, b);
 }

@@ -48,7 +48,7 @@ double limit_largest_finite_factor(double x);
 // Tests a and b of letter against the shared rows, then the backend's own, in
 // their order. Returns 0 when all pass; otherwise writes the first failing
 // row's refusal, with program as its first word, on standard error and returns 1.
-int limit_parameters_refused(const char *program, const limit_table *backend, char letter,
-                             double a, double b);
+int limit_parameters_refused(const char *program, const limit_table *backend, char letter, double a,
+                             double b);
 
 #endif  // DRAWSEQ_LETTER_LIMITS_H

@@ -35,47 +35,38 @@ struct stream_run {
 
 static stream_run run = {};
 
-template <>
-void trace_law_value<trace_uniform>(trace_value *slot) {
+template <> void trace_law_value<trace_uniform>(trace_value *slot) {
   slot->real = draw_uniform(run.first, run.second);
 }
 
-template <>
-void trace_law_value<trace_exponential>(trace_value *slot) {
+template <> void trace_law_value<trace_exponential>(trace_value *slot) {
   slot->real = draw_exponential(run.first);
 }
 
-template <>
-void trace_law_value<trace_poisson>(trace_value *slot) {
+template <> void trace_law_value<trace_poisson>(trace_value *slot) {
   slot->real = (double)draw_poisson(run.first);
 }
 
-template <>
-void trace_law_value<trace_erlang>(trace_value *slot) {
+template <> void trace_law_value<trace_erlang>(trace_value *slot) {
   slot->real = draw_erlang(run.whole_first, run.second);
 }
 
-template <>
-void trace_law_value<trace_equilikely>(trace_value *slot) {
+template <> void trace_law_value<trace_equilikely>(trace_value *slot) {
   slot->whole = (int32_t)draw_equilikely(run.whole_first, run.whole_second);
 }
 
-template <>
-void trace_law_value<trace_geometric>(trace_value *slot) {
+template <> void trace_law_value<trace_geometric>(trace_value *slot) {
   slot->whole = (int32_t)draw_geometric(run.first);
 }
 
-template <>
-void trace_law_value<trace_binomial>(trace_value *slot) {
+template <> void trace_law_value<trace_binomial>(trace_value *slot) {
   slot->whole = (int32_t)draw_binomial(run.whole_first, run.second);
 }
 
 // The value loop of each law, at the law's index.
 static constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());
 
-const limit_table *backend_limits(void) {
-  return &limit_table_stream;
-}
+const limit_table *backend_limits(void) { return &limit_table_stream; }
 
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_letter *letter,
                     double first, double second, uint64_t seed) {

@@ -15,6 +15,7 @@
 
 // A parameter test whose condition is the text of its own code, as a CHECK's is.
 // Keep formatters off the table: the spelling is the check stop's message.
+// clang-format off
 #define PARAMETER_TEST(cond) \
   { #cond, []([[maybe_unused]] double a, [[maybe_unused]] double b) -> bool { return cond; } }
 
@@ -34,6 +35,7 @@ constexpr trace_letter trace_letters[trace_law_count] = {
     {'B', trace_binomial, "n coin flips (Bernouli)", "p bias towards success", trace_whole,
      {PARAMETER_TEST(a>0), PARAMETER_TEST(0<b && b<1)}},
 };
+// clang-format on
 
 // Returns whether every law is drawn by exactly one letter of trace_letters
 // (a row left empty draws law 0 a second time).
@@ -147,10 +149,6 @@ void write_text_int(FILE *out, const void *value) {
   put_bytes(out, text, (size_t)(end - text));
 }
 
-void write_binary_double(FILE *out, const void *value) {
-  put_bytes(out, value, sizeof(double));
-}
+void write_binary_double(FILE *out, const void *value) { put_bytes(out, value, sizeof(double)); }
 
-void write_binary_int(FILE *out, const void *value) {
-  put_bytes(out, value, sizeof(int32_t));
-}
+void write_binary_int(FILE *out, const void *value) { put_bytes(out, value, sizeof(int32_t)); }

@@ -85,8 +85,7 @@ typedef void (*trace_draw)(trace_value *slot);
 // reports the error. Never flushes or closes out.
 // A template on the draw so that each letter's loop calls its draw directly:
 // a backend instantiates it once per letter and picks the instance once per run.
-template <trace_draw draw>
-void trace_loop(FILE *out, trace_writer writer, uint64_t count) {
+template <trace_draw draw> void trace_loop(FILE *out, trace_writer writer, uint64_t count) {
   trace_value slot;
   do {
     draw(&slot);
@@ -101,15 +100,13 @@ typedef void (*trace_letter_loop)(FILE *out, trace_writer writer, uint64_t count
 // Each backend defines it for every law, as an explicit specialization in its
 // .cpp ahead of trace_law_loops(); a law left out fails the link, a law given
 // twice the compile.
-template <trace_law law>
-void trace_law_value(trace_value *slot);
+template <trace_law law> void trace_law_value(trace_value *slot);
 
 // The value loops of a backend, law i's at index i, each made from that law's
 // trace_law_value and no other: no table pairs a law with a draw by position.
 // Call it only where the backend's specializations are declared, as
 // trace_law_loops(std::make_index_sequence<trace_law_count>()).
-template <size_t... law>
-constexpr std::array<trace_letter_loop, sizeof...(law)> trace_law_loops(
+template <size_t... law> constexpr std::array<trace_letter_loop, sizeof...(law)> trace_law_loops(
     std::index_sequence<law...>) {
   return {trace_loop<trace_law_value<(trace_law)law>>...};
 }

@@ -5,6 +5,4 @@
 
 #include <stdio.h>
 
-FILE *tracefile_open(const char *path, const char *mode) {
-  return fopen(path, mode);
-}
+FILE *tracefile_open(const char *path, const char *mode) { return fopen(path, mode); }

@@ -59,9 +59,7 @@ long draw_geometric(double p) {
   return saturate_int64(top / log(p));
 }
 
-long draw_bernoulli(double p) {
-  return 1.0 - p > rngs_next() ? 0 : 1;
-}
+long draw_bernoulli(double p) { return 1.0 - p > rngs_next() ? 0 : 1; }
 
 long draw_binomial(long n, double p) {
   long count = 0;

@@ -63,13 +63,9 @@ void check_integer_field(const field_spec *spec, unsigned long line, FILE *in) {
 }
 
 // The "at least " of a requirement's message.
-static const char *bound_text(int32_t requirement) {
-  return requirement < 0 ? "at least " : "";
-}
+static const char *bound_text(int32_t requirement) { return requirement < 0 ? "at least " : ""; }
 
-static long long count_of(int32_t requirement) {
-  return llabs((long long)requirement);
-}
+static long long count_of(int32_t requirement) { return llabs((long long)requirement); }
 
 void check_real_field(const field_spec *spec, unsigned long line, FILE *in) {
   scan_real_record scan = scan_real_start;

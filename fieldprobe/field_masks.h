@@ -29,14 +29,10 @@ struct masks_window {
 };
 
 // The bits of the first length bytes, length 0 to 63.
-inline uint64_t masks_bits(int length) {
-  return ((uint64_t)1 << length) - 1;
-}
+inline uint64_t masks_bits(int length) { return ((uint64_t)1 << length) - 1; }
 
 // The bits of the bytes from start up to end, 0 <= start < end <= 63.
-inline uint64_t masks_span(int start, int end) {
-  return masks_bits(end) & ~masks_bits(start);
-}
+inline uint64_t masks_span(int start, int end) { return masks_bits(end) & ~masks_bits(start); }
 
 // Whether a digit of the count digits at digits is not 0.
 inline bool masks_any_nonzero_digit(const unsigned char *digits, int count) {
@@ -74,8 +70,8 @@ inline bool masks_any_nonzero_digit(const unsigned char *digits, int count) {
 // a sign right after it or none, digits. The exponent's value is measured
 // only when wanted (a precision is required), and then only up to eight
 // digits; the significant digits only when wanted.
-[[gnu::always_inline]] inline bool masks_measure_real(const unsigned char *line, int start,
-                                                      int end, const masks_window *classes,
+[[gnu::always_inline]] inline bool masks_measure_real(const unsigned char *line, int start, int end,
+                                                      const masks_window *classes,
                                                       bool want_exponent, bool want_significant,
                                                       scan_real_record *scan) {
   const uint64_t bytes = masks_span(start, end);
@@ -128,7 +124,8 @@ inline bool masks_any_nonzero_digit(const unsigned char *digits, int count) {
         break;
     }
     scan->significant = mantissa_digits - leading_zeros;
-    scan->zeros = leading_zeros == mantissa_digits ? scan_real_record::only_zeros : scan_real_record::nonzero;
+    scan->zeros =
+        leading_zeros == mantissa_digits ? scan_real_record::only_zeros : scan_real_record::nonzero;
   }
   return true;
 }

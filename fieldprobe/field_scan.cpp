@@ -89,8 +89,8 @@ const unsigned char *scan_real_on(scan_real_record *scan, const unsigned char *f
   return at;
 }
 
-
-bool scan_integer_whole(const unsigned char *from, const unsigned char *end, scan_integer_record *scan) {
+bool scan_integer_whole(const unsigned char *from, const unsigned char *end,
+                        scan_integer_record *scan) {
   *scan = {};
   const unsigned char *at = from;
   // A sign is taken only as the field's first byte.

@@ -32,9 +32,7 @@
 
 // Whitespace in the "C" locale, which fieldprobe never leaves: what isspace()
 // takes there.
-inline bool scan_is_whitespace(int c) {
-  return c == ' ' || (unsigned)(c - '\t') <= '\r' - '\t';
-}
+inline bool scan_is_whitespace(int c) { return c == ' ' || (unsigned)(c - '\t') <= '\r' - '\t'; }
 
 // What the scan of an integer field found.
 struct scan_integer_record {
@@ -65,8 +63,8 @@ struct scan_real_record {
   bool sign_allowed;  // a continued scan: a sign may come next
 };
 
-inline constexpr scan_real_record scan_real_start = {false, false, false, 0, 0, scan_real_record::no_digit,
-                                              0,     false, true};
+inline constexpr scan_real_record scan_real_start = {
+    false, false, false, 0, 0, scan_real_record::no_digit, 0, false, true};
 
 // The real tests in their order: the first that the field fails.
 enum scan_real_outcome {
@@ -82,9 +80,7 @@ enum scan_real_outcome {
 // The plain scans below are defined here, inline, so that the checks of
 // field_check.cpp compile them in.
 
-inline bool scan_is_digit(int c) {
-  return (unsigned)(c - '0') <= 9;
-}
+inline bool scan_is_digit(int c) { return (unsigned)(c - '0') <= 9; }
 
 // The scans test eight bytes at once in a 64-bit word, the byte at the lowest
 // address in the lowest bits; a test sets the high bit of each byte it holds for.
@@ -157,7 +153,7 @@ inline uint32_t scan_digits_value(const unsigned char *at, size_t count) {
 // Runs up to 15 bytes long, the usual ones, are measured without a branch on
 // their length, from two words.
 [[gnu::always_inline]] inline size_t scan_run_at(const unsigned char *next,
-                                                   uint64_t (*marks)(uint64_t)) {
+                                                 uint64_t (*marks)(uint64_t)) {
   const size_t first = scan_bytes_before(marks(scan_load_word(next)));
   const size_t second = scan_bytes_before(marks(scan_load_word(next + 8)));
   const size_t run = first < 8 ? first : 8 + second;
@@ -193,8 +189,9 @@ inline int64_t scan_append_digit(int64_t value, int digit) {
 // The plain scan of an integer field at from: an optional sign and digits.
 // Fills *scan and returns the byte that ended the digits (any byte) when it
 // lies before end, null otherwise.
-[[gnu::always_inline]] inline const unsigned char *
-scan_integer(const unsigned char *from, const unsigned char *end, scan_integer_record *scan) {
+[[gnu::always_inline]] inline const unsigned char *scan_integer(const unsigned char *from,
+                                                                const unsigned char *end,
+                                                                scan_integer_record *scan) {
   const unsigned char *at = from;
   scan->negative = *at == '-';
   if (*at == '+' || *at == '-')
@@ -215,8 +212,8 @@ scan_integer(const unsigned char *from, const unsigned char *end, scan_integer_r
 }
 
 // Tests the scan of an integer field against the kind of its format spec.
-[[gnu::always_inline]] inline scan_integer_outcome scan_test_integer(field_kind kind,
-                                                           const scan_integer_record *scan) {
+[[gnu::always_inline]] inline scan_integer_outcome scan_test_integer(
+    field_kind kind, const scan_integer_record *scan) {
   if (!scan->digit_seen)
     return scan_no_digits;
   // -0 is not negative for u, and +0 not positive for n; U and N take neither.
@@ -235,8 +232,9 @@ scan_integer(const unsigned char *from, const unsigned char *end, scan_integer_r
 // exponent mark with an optional sign and digits. Fills *scan (which must hold
 // scan_real_start) and returns where the field ends, or returns null, having
 // found another shape or end: the continued scan then starts afresh.
-[[gnu::always_inline]] inline const unsigned char *
-scan_real(const unsigned char *from, const unsigned char *end, scan_real_record *scan) {
+[[gnu::always_inline]] inline const unsigned char *scan_real(const unsigned char *from,
+                                                             const unsigned char *end,
+                                                             scan_real_record *scan) {
   const unsigned char *at = from;
   if (*at == '+' || *at == '-')
     at++;
@@ -285,7 +283,7 @@ scan_real(const unsigned char *from, const unsigned char *end, scan_real_record 
   // The whole field lies in the block, so its counts are far below 2^31.
   scan->decimals = (int32_t)fraction_digits;
   scan->significant = (int32_t)(digits - leading_zeros);
-  scan->zeros = digits == 0 ? scan_real_record::no_digit
+  scan->zeros = digits == 0               ? scan_real_record::no_digit
                 : leading_zeros == digits ? scan_real_record::only_zeros
                                           : scan_real_record::nonzero;
   return at;
@@ -295,7 +293,8 @@ scan_real(const unsigned char *from, const unsigned char *end, scan_real_record 
 // after the point once the value is written out in fixed notation (at most
 // the largest int64_t).
 [[gnu::always_inline]] inline scan_real_outcome scan_test_real(const field_spec *format,
-                                                     const scan_real_record *scan, int64_t *precision) {
+                                                               const scan_real_record *scan,
+                                                               int64_t *precision) {
   if (format->kind == kind_fixed) {
     if (!scan->point_seen || scan->exponent_seen)
       return scan_not_fixed;
@@ -351,7 +350,8 @@ const unsigned char *scan_real_on(scan_real_record *scan, const unsigned char *f
 // (a field its masks do not measure): fill *scan from its start and return
 // whether the scan takes every byte up to end, as it must for the field to
 // pass.
-bool scan_integer_whole(const unsigned char *from, const unsigned char *end, scan_integer_record *scan);
+bool scan_integer_whole(const unsigned char *from, const unsigned char *end,
+                        scan_integer_record *scan);
 bool scan_real_whole(const unsigned char *from, const unsigned char *end, scan_real_record *scan);
 
 #endif  // FIELDPROBE_FIELD_SCAN_H

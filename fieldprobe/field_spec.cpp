@@ -18,9 +18,7 @@
   end_process(1);
 }
 
-static bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
+static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void parse_spec(field_spec *spec, const char *word) {
   const size_t len = strlen(word);

@@ -59,10 +59,9 @@ static const char usage_template[] =
   const int significant = tolower(scientific);
   const int plus = at_least_mark;
   fprintf(out, usage_template, kind_letters[kind_skip], kind_letters[kind_integer],
-          kind_letters[kind_positive], kind_letters[kind_negative],
-          kind_letters[kind_nonnegative], kind_letters[kind_nonpositive], precision, scientific,
-          precision, plus, significant, plus, fixed, scientific, plus, precision, plus, precision,
-          significant);
+          kind_letters[kind_positive], kind_letters[kind_negative], kind_letters[kind_nonnegative],
+          kind_letters[kind_nonpositive], precision, scientific, precision, plus, significant, plus,
+          fixed, scientific, plus, precision, plus, precision, significant);
   if (flush_output(out))
     end_process(1);
   end_process(status);
@@ -99,6 +98,4 @@ int fieldprobe_run(int argc, char **argv, FILE *in, FILE *out,
   return status;
 }
 
-fieldprobe_settings fieldprobe_default_settings(void) {
-  return {byte_mask_best(), 0};
-}
+fieldprobe_settings fieldprobe_default_settings(void) { return {byte_mask_best(), 0}; }

@@ -12,8 +12,7 @@
 // out too), with settings, and returns the exit status (0: every line
 // passed). Messages go to standard error. Every failure ends the run through
 // end_process() instead of returning.
-int fieldprobe_run(int argc, char **argv, FILE *in, FILE *out,
-                   const fieldprobe_settings *settings);
+int fieldprobe_run(int argc, char **argv, FILE *in, FILE *out, const fieldprobe_settings *settings);
 
 // The settings of the program: the fastest masks of this processor, the
 // default block.

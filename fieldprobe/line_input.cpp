@@ -29,7 +29,7 @@ static size_t read_size = input_block_capacity;  // what a read asks for
 input_cursor input_position = {block, block, nullptr};
 static const unsigned char *line_start = block;  // the current line's first byte in the block
 static const unsigned char *data_end = block;    // end of the bytes the last read gave
-static bool input_ended = false;  // a read gave end of input: no more reads
+static bool input_ended = false;                 // a read gave end of input: no more reads
 // Accepted lines lie in the block from copy_start to line_start until they are
 // written to copy_out, in one write, before the block is read over or anything
 // is said on standard error.
@@ -42,9 +42,7 @@ static const uint64_t line_record_limit = (uint64_t)1 << 30;
 // The driver's count of lines, named by input_name_line_count().
 static const unsigned long *line_count = nullptr;
 
-void input_name_line_count(const unsigned long *line) {
-  line_count = line;
-}
+void input_name_line_count(const unsigned long *line) { line_count = line; }
 
 // Ends the run at a line that line_record cannot hold: the lines before it
 // copied, one message with the line and the column of the first byte that
@@ -71,9 +69,7 @@ void input_start(FILE *out, size_t bytes) {
     vector_init(&line_record, 1);
 }
 
-void input_finish(void) {
-  vector_free(&line_record);
-}
+void input_finish(void) { vector_free(&line_record); }
 
 // Reads up to size bytes from in into the block at to. Returns their number,
 // 0 at end of input (from then on without reading), or -1 with errno set.
@@ -115,8 +111,8 @@ static void keep_line_part(void) {
 // Sets the cursor's end for the bytes from its next one to data_end, so that
 // the line never outgrows line_record_limit unseen.
 static void set_input_end(void) {
-  const uint64_t room = line_record_limit - vector_size(&line_record) -
-                        (uint64_t)(input_position.next - line_start);
+  const uint64_t room =
+      line_record_limit - vector_size(&line_record) - (uint64_t)(input_position.next - line_start);
   const uint64_t left = (uint64_t)(data_end - input_position.next);
   input_position.end = input_position.next + (left < room ? left : room);
 }

@@ -85,18 +85,14 @@ bool input_refill(FILE *in);
 bool input_read_on(FILE *in);
 
 // The first byte not yet handed out.
-inline const unsigned char *input_next(void) {
-  return input_position.next;
-}
+inline const unsigned char *input_next(void) { return input_position.next; }
 
 // The end of the bytes that can be handed out before the next refill. Eight
 // blanks follow the data of every read in the block, and input_block_margin
 // bytes of the block lie beyond its data at least: a scan may read on past
 // input_end() up to the first whitespace byte and sixteen bytes further, and
 // the masks of 64-byte groups up to 128 bytes past input_end().
-inline const unsigned char *input_end(void) {
-  return input_position.end;
-}
+inline const unsigned char *input_end(void) { return input_position.end; }
 
 // Makes a byte available at input_next(), refilling the block when none is
 // left. Returns false at end of input.
@@ -106,9 +102,7 @@ inline bool input_has_byte(FILE *in) {
 
 // Hands out the bytes from input_next() up to to, adding them to the current
 // line. Requires input_next() <= to <= input_end().
-inline void input_take(const unsigned char *to) {
-  input_position.next = to;
-}
+inline void input_take(const unsigned char *to) { input_position.next = to; }
 
 // Reads one byte from in and returns it, adding it to the current line;
 // returns EOF, adding nothing, at end of input.

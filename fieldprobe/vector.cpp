@@ -17,13 +17,9 @@ static const uint64_t max_capacity_log2 = 30;
   abort();
 }
 
-static uint64_t slot_count(const vector *v) {
-  return (uint64_t)1 << v->capacity_log2;
-}
+static uint64_t slot_count(const vector *v) { return (uint64_t)1 << v->capacity_log2; }
 
-static void set_back(vector *v) {
-  v->back = v->front + v->element_size * (v->count - 1);
-}
+static void set_back(vector *v) { v->back = v->front + v->element_size * (v->count - 1); }
 
 // Doubles the storage of a full v, so that one more element fits behind back.
 static void vector_grow(vector *v) {
@@ -63,13 +59,9 @@ void vector_reset(vector *v) {
   v->back = nullptr;
 }
 
-uint64_t vector_size(const vector *v) {
-  return v->count;
-}
+uint64_t vector_size(const vector *v) { return v->count; }
 
-void *vector_at(const vector *v, uint64_t i) {
-  return v->front + i * v->element_size;
-}
+void *vector_at(const vector *v, uint64_t i) { return v->front + i * v->element_size; }
 
 void vector_push_back(vector *v, const void *element) {
   if (v->count == 0) {
@@ -129,9 +121,7 @@ void *vector_pop_back(vector *v) {
   return removed;
 }
 
-void vector_clear(vector *v) {
-  vector_reset(v);
-}
+void vector_clear(vector *v) { vector_reset(v); }
 
 void vector_free(vector *v) {
   free(v->storage);

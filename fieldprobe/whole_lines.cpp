@@ -124,8 +124,7 @@ static const int window_bits = 57;
 
 // Whether the field of spec from field to end passes, measured by the byte
 // scans: a field longer than a window, or one its masks do not measure.
-[[gnu::noinline]] static bool long_field_passes(const field_spec *spec,
-                                                const unsigned char *field,
+[[gnu::noinline]] static bool long_field_passes(const field_spec *spec, const unsigned char *field,
                                                 const unsigned char *end) {
   switch (spec->family) {
   case family_skip:
@@ -138,7 +137,8 @@ static const int window_bits = 57;
   case family_real: {
     scan_real_record scan;
     int64_t precision;
-    return scan_real_whole(field, end, &scan) && scan_test_real(spec, &scan, &precision) == scan_real_passes;
+    return scan_real_whole(field, end, &scan) &&
+           scan_test_real(spec, &scan, &precision) == scan_real_passes;
   }
   }
   return false;
@@ -155,9 +155,8 @@ static const int window_bits = 57;
 // byte scans where the masks do not tell) and tested: out of the walk, and
 // reading the classes itself, so that the walk keeps its values in
 // registers.
-[[gnu::noinline]] static bool real_field_in_full(const field_spec *spec,
-                                                 const unsigned char *line, size_t at, int start,
-                                                 int end) {
+[[gnu::noinline]] static bool real_field_in_full(const field_spec *spec, const unsigned char *line,
+                                                 size_t at, int start, int end) {
   const masks_window classes = classes_at(at);
   scan_real_record scan = scan_real_start;
   if (!masks_measure_real(line, start, end, &classes, spec->precision != 0,
@@ -254,8 +253,8 @@ static const size_t most_batch = 64;
 // of the rows from its start, or by the byte scans when it is longer than a
 // window.
 [[gnu::always_inline]] static inline bool carried_field_passes(const whole_field *field,
-                                                   const unsigned char *from, size_t start,
-                                                   size_t end) {
+                                                               const unsigned char *from,
+                                                               size_t start, size_t end) {
   if (end - start > (size_t)window_bits || field->measure == whole_measure_skip)
     return long_field_passes(field->spec, from + start, from + end);
   return field_passes(field, from + start, start, 0, (int)(end - start), classes_at(start));
@@ -277,11 +276,11 @@ struct walk_end {
   const unsigned char *from = fill->from;
   const whole_field *const fields = plan->fields;
   const int count = plan->count;
-  size_t line_start = 0;    // the current line's first byte
+  size_t line_start = 0;              // the current line's first byte
   const whole_field *field = fields;  // the next field of the current line
-  uint64_t carry = 0;       // 1 when the byte before the group is not white space
-  bool carried = false;     // a field began in an earlier group and has not ended
-  size_t carried_from = 0;  // its first byte
+  uint64_t carry = 0;                 // 1 when the byte before the group is not white space
+  bool carried = false;               // a field began in an earlier group and has not ended
+  size_t carried_from = 0;            // its first byte
   for (size_t group = 0; 64 * group < size; group++) {
     rows_up_to(fill, group);
     const uint64_t spaces = rows[number_space][group];
@@ -290,7 +289,7 @@ struct walk_end {
     uint64_t starts = others & ~after_other;
     uint64_t ends = spaces & after_other;
     uint64_t newlines = rows[number_newline][group];
-    int last_bit = 63;  // the group's last byte
+    int last_bit = 63;             // the group's last byte
     if (size - 64 * group < 64) {  // the bytes from size on do not count
       last_bit = (int)(size - 64 * group) - 1;
       const uint64_t live = masks_bits(last_bit + 1);
@@ -366,9 +365,11 @@ struct walk_end {
 // whole_lines_take(). Compiled twice: for the baseline processor, and for one
 // with the bit instructions of the AVX2 generation (shifts by any register,
 // counts of trailing zeros, and-not).
-[[gnu::always_inline]] static inline const unsigned char *
-lines_in(const whole_lines_plan *plan, row_fill *fill, const unsigned char *end,
-         unsigned long *line, whole_lines_stop *stop) {
+[[gnu::always_inline]] static inline const unsigned char *lines_in(const whole_lines_plan *plan,
+                                                                   row_fill *fill,
+                                                                   const unsigned char *end,
+                                                                   unsigned long *line,
+                                                                   whole_lines_stop *stop) {
   unsigned long lines = *line;
   const walk_end walked = walk_groups(plan, fill, (size_t)(end - fill->from), &lines);
   *line = lines;
@@ -379,8 +380,9 @@ lines_in(const whole_lines_plan *plan, row_fill *fill, const unsigned char *end,
 // The end of the field of plan field at from, measured by the plain scans of
 // field_scan.h eight bytes at a time, when it ends by white space before end
 // and passes; null otherwise.
-[[gnu::always_inline]] static inline const unsigned char *
-word_field_end(const whole_field *field, const unsigned char *from, const unsigned char *end) {
+[[gnu::always_inline]] static inline const unsigned char *word_field_end(const whole_field *field,
+                                                                         const unsigned char *from,
+                                                                         const unsigned char *end) {
   const field_spec *spec = field->spec;
   switch (spec->family) {
   case family_skip: {
@@ -390,7 +392,8 @@ word_field_end(const whole_field *field, const unsigned char *from, const unsign
   case family_integer: {
     scan_integer_record scan = {};
     const unsigned char *at = scan_integer(from, end, &scan);
-    if (!at || !scan_is_whitespace(*at) || scan_test_integer(spec->kind, &scan) != scan_integer_passes)
+    if (!at || !scan_is_whitespace(*at) ||
+        scan_test_integer(spec->kind, &scan) != scan_integer_passes)
       return nullptr;
     return at;
   }
@@ -439,9 +442,9 @@ static const unsigned char *line_on_words(const whole_lines_plan *plan, const un
 
 // whole_lines_take() on the word scans, for the masks that are made a byte at
 // a time (they cost more than they save there).
-static const unsigned char *lines_on_words(const whole_lines_plan *plan,
-                                           const unsigned char *from, const unsigned char *end,
-                                           unsigned long *line, whole_lines_stop *stop) {
+static const unsigned char *lines_on_words(const whole_lines_plan *plan, const unsigned char *from,
+                                           const unsigned char *end, unsigned long *line,
+                                           whole_lines_stop *stop) {
   unsigned long lines = *line;
   const unsigned char *at = from;
   *stop = whole_lines_open;
@@ -471,9 +474,9 @@ static const unsigned char *lines_baseline(const whole_lines_plan *plan, row_fil
 }
 
 #if defined(__x86_64__)
-__attribute__((target("bmi,bmi2"))) static const unsigned char *
-lines_bits(const whole_lines_plan *plan, row_fill *fill, const unsigned char *end,
-           unsigned long *line, whole_lines_stop *stop) {
+__attribute__((target("bmi,bmi2"))) static const unsigned char *lines_bits(
+    const whole_lines_plan *plan, row_fill *fill, const unsigned char *end, unsigned long *line,
+    whole_lines_stop *stop) {
   return lines_in(plan, fill, end, line, stop);
 }
 #endif

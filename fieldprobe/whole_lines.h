@@ -38,10 +38,10 @@ enum whole_measure : unsigned char {
   whole_measure_skip,
   whole_measure_integer,      // a sign or none, digits: bit 2 negative + nonzero of passes[0]
   whole_measure_places,       // a real spec without significant digits: a sign or none,
-                        // digits, a point or none, digits; bit decimals of passes[point]
+                              // digits, a point or none, digits; bit decimals of passes[point]
   whole_measure_significant,  // a real spec without a precision: a sign or none, a digit from 1
-                        // to 9, digits, a point or none, digits, a mark, a sign or none,
-                        // digits; bit digits of the mantissa of passes[point]
+                              // to 9, digits, a point or none, digits, a mark, a sign or none,
+                              // digits; bit digits of the mantissa of passes[point]
   whole_measure_real,         // precision and significant digits: measured in full
   whole_measure_none,         // after the last spec: a field there is one more than the specs
 };
@@ -58,7 +58,7 @@ struct whole_lines_plan {
   const byte_mask_ops *masks;  // the path of the masks
   whole_field *fields;         // one per spec, count of them, then one of whole_measure_none
   int count;
-  bool bits;   // the walk compiled for the bit instructions of the AVX2 generation
+  bool bits;  // the walk compiled for the bit instructions of the AVX2 generation
 };
 
 // Makes *plan for the count specs (at least 1) and the masks' path masks.

@@ -20,11 +20,11 @@
 // not the next one), on a trace cut inside a record, or on a read or write
 // error. A closed pipe on standard output ends the run by SIGPIPE, as it does
 // for the trace generator in front of it.
+#include <errno.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-#include <errno.h>
 
 #include <random>
 
@@ -35,10 +35,13 @@ static const int64_t modulus = 2147483647;
 // Returns the state that value stands for, or 0 when value is not
 // state / 2147483647 for a state in 1..2147483646.
 static int64_t state_of(double value) {
-  if (!(value > 0.0 && value < 1.0)) return 0;
+  if (!(value > 0.0 && value < 1.0))
+    return 0;
   int64_t state = llround(value * 2147483647.0);
-  if (state < 1 || state >= modulus) return 0;
-  if ((double)state / 2147483647.0 != value) return 0;
+  if (state < 1 || state >= modulus)
+    return 0;
+  if ((double)state / 2147483647.0 != value)
+    return 0;
   return state;
 }
 
@@ -86,7 +89,8 @@ int main(void) {
       report_write_error(errno);
       return 1;
     }
-    if (got < sizeof values) break;
+    if (got < sizeof values)
+      break;
   }
   if (ferror(stdin)) {
     fprintf(stderr, "lehmer_words: read error: %s\n", strerror(errno));

@@ -62,11 +62,9 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
   int write_errno = 0;
   // The exact path takes every line when the room for the fast path's values
   // cannot be had: the same bytes, only slower.
-  char *written = settings->masks
-                      ? (char *)malloc(whole_lines_room(reader.capacity))
-                      : nullptr;
-  whole_lines_run fast = {settings->masks, size - 1, settings->separator,
-                          settings->terminator, out, written, 0};
+  char *written = settings->masks ? (char *)malloc(whole_lines_room(reader.capacity)) : nullptr;
+  whole_lines_run fast = {settings->masks, size - 1, settings->separator, settings->terminator, out,
+                          written,         0};
   char *line;
   size_t stored;
   for (;;) {
@@ -104,8 +102,8 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
     char *rest = output_line_rest(line);
     if (!rest)
       continue;
-    if (extract_output_values(out, line_number, rest, settings->separator,
-                              settings->terminator) != 0) {
+    if (extract_output_values(out, line_number, rest, settings->separator, settings->terminator) !=
+        0) {
       status = 1;
       break;
     }

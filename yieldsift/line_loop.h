@@ -13,10 +13,10 @@
 
 // What the command line decides for one run.
 struct line_loop_settings {
-  size_t max_line_size;  // MAXLINESIZE: buffer bytes, the newline and the NUL included
-  char separator;        // between the values of one OUTPUT line
-  char terminator;       // after the values of one OUTPUT line
-  size_t read_block_size;  // bytes asked of the input at a time; 0 for the default
+  size_t max_line_size;        // MAXLINESIZE: buffer bytes, the newline and the NUL included
+  char separator;              // between the values of one OUTPUT line
+  char terminator;             // after the values of one OUTPUT line
+  size_t read_block_size;      // bytes asked of the input at a time; 0 for the default
   const byte_mask_ops *masks;  // null: the exact path
 };
 

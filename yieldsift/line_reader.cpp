@@ -113,8 +113,8 @@ char *line_reader_next(line_reader *reader, size_t *stored) {
     size_t available = reader->end - reader->start;
     size_t limit = available < most ? available : most;
     const char *from = reader->buf + reader->start;
-    const char *newline = (const char *)memchr(from + reader->scanned, '\n',
-                                               limit - reader->scanned);
+    const char *newline =
+        (const char *)memchr(from + reader->scanned, '\n', limit - reader->scanned);
     if (newline) {
       length = (size_t)(newline - from) + 1;
       break;

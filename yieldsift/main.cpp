@@ -2,6 +2,4 @@
 // nothing else.
 #include "yieldsift.h"
 
-int main(int argc, char **argv) {
-  return yieldsift_run(argc, argv);
-}
+int main(int argc, char **argv) { return yieldsift_run(argc, argv); }

@@ -12,15 +12,15 @@ int value_count = 0;
 // The number recogniser: a state per row; column 0 is 1 for an accepting state,
 // columns 1 to 4 the next state for a byte of classes 1 to 4, -1 to reject.
 static const int number_states[9][5] = {
-    {0, 4, 8, -1, 3},     // 0: nothing read yet
-    {0, -1, 7, -1, -1},   // 1: an exponent letter and its sign
-    {0, -1, 7, -1, 1},    // 2: an exponent letter
-    {0, 4, 8, -1, -1},    // 3: a leading sign
-    {0, -1, 5, -1, -1},   // 4: a point with no digit before it
-    {1, -1, 5, 2, -1},    // 5: digits after a point that had no digit before it
-    {1, -1, 6, 2, -1},    // 6: digits, a point, and any fraction digits
-    {1, -1, 7, -1, -1},   // 7: exponent digits
-    {1, 6, 8, -1, -1},    // 8: integer digits
+    {0, 4, 8, -1, 3},    // 0: nothing read yet
+    {0, -1, 7, -1, -1},  // 1: an exponent letter and its sign
+    {0, -1, 7, -1, 1},   // 2: an exponent letter
+    {0, 4, 8, -1, -1},   // 3: a leading sign
+    {0, -1, 5, -1, -1},  // 4: a point with no digit before it
+    {1, -1, 5, 2, -1},   // 5: digits after a point that had no digit before it
+    {1, -1, 6, 2, -1},   // 6: digits, a point, and any fraction digits
+    {1, -1, 7, -1, -1},  // 7: exponent digits
+    {1, 6, 8, -1, -1},   // 8: integer digits
 };
 
 // Returns the recogniser's class of byte c: 1 point, 2 digit, 3 exponent letter,
@@ -92,9 +92,10 @@ int extract_output_values(FILE *out, unsigned long line_number, char *text, char
     case '`':
       if (!warned) {
         fflush(out);  // the values before the message come first where the streams meet
-        fputs("warning: conventional quoting characters and escaping \\ have no special "
-              "meaning on OUTPUT lines.\n",
-              stderr);
+        fputs(
+            "warning: conventional quoting characters and escaping \\ have no special "
+            "meaning on OUTPUT lines.\n",
+            stderr);
         report_context(line_number, stretch, rest);
         warned = true;
       }
@@ -105,9 +106,10 @@ int extract_output_values(FILE *out, unsigned long line_number, char *text, char
       if (!close || close[1] != '\0') {
         // The message has never had its closing parenthesis.
         fflush(out);
-        fputs("error: colon-quoted string ill formed (contains whitespace or intermediate "
-              "colon\n",
-              stderr);
+        fputs(
+            "error: colon-quoted string ill formed (contains whitespace or intermediate "
+            "colon\n",
+            stderr);
         report_context(line_number, stretch, rest);
         return 1;
       }

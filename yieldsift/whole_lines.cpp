@@ -50,21 +50,21 @@ static inline uint64_t add_carried(uint64_t a, uint64_t b, uint64_t *carry) {
 // What one group passes to the next in word_checks(): the bits that look back
 // one byte (byte 63 of the group, as bit 0) and the carry of the sum.
 struct word_carry {
-  uint64_t word;        // byte 63 is in a word
-  uint64_t colon;       // byte 63 is a colon
-  uint64_t colon_word;  // byte 63 is in a word that starts with a colon
-  uint64_t inner_colon; // byte 63 is a colon after such a word's first byte
-  uint64_t lone_colon;  // byte 63 is a colon that starts a word
-  uint64_t sum;         // the carry of the sum of the colon words
+  uint64_t word;         // byte 63 is in a word
+  uint64_t colon;        // byte 63 is a colon
+  uint64_t colon_word;   // byte 63 is in a word that starts with a colon
+  uint64_t inner_colon;  // byte 63 is a colon after such a word's first byte
+  uint64_t lone_colon;   // byte 63 is a colon that starts a word
+  uint64_t sum;          // the carry of the sum of the colon words
 };
 
 // What one group passes to the next in number_checks(), as word_carry does.
 struct number_carry {
-  uint64_t exponent;     // byte 63 is an exponent letter in a number candidate
-  uint64_t tail;         // byte 63 is an exponent letter or a sign
-  uint64_t signed_start; // byte 63 is a sign that starts a word
-  uint64_t first_point;  // byte 63 is a point that starts a word's mantissa
-  uint64_t sums[2];      // the carries of the sums of exponent letters and of points
+  uint64_t exponent;      // byte 63 is an exponent letter in a number candidate
+  uint64_t tail;          // byte 63 is an exponent letter or a sign
+  uint64_t signed_start;  // byte 63 is a sign that starts a word
+  uint64_t first_point;   // byte 63 is a point that starts a word's mantissa
+  uint64_t sums[2];       // the carries of the sums of exponent letters and of points
 };
 
 // Both, after the last group of a window.
@@ -115,10 +115,9 @@ __attribute__((always_inline)) static inline void word_checks(const byte_masks &
   uint64_t colon_word = word & ~add_carried(word, opening, &carry->sum);
   uint64_t inner = m.colon & colon_word & ~start;
   uint64_t colon_before = colon_word << 1 | carry->colon_word;
-  uint64_t colon_wrong =
-      ((inner << 1 | carry->inner_colon) & word) |
-      (end & colon_before & ~(m.colon << 1 | carry->colon)) |
-      (end & (opening << 1 | carry->lone_colon));
+  uint64_t colon_wrong = ((inner << 1 | carry->inner_colon) & word) |
+                         (end & colon_before & ~(m.colon << 1 | carry->colon)) |
+                         (end & (opening << 1 | carry->lone_colon));
 
   carry->word = word >> 63;
   carry->colon = m.colon >> 63;
@@ -148,13 +147,12 @@ __attribute__((always_inline)) static inline void number_checks(const byte_masks
   uint64_t first = (start & ~m.sign) | (signed_start << 1 | carry->signed_start);
   uint64_t first_point = first & points;
   uint64_t tail = m.exponent | m.sign;
-  c->wrong |=
-      (number & ~(m.digit | m.point | m.sign | m.exponent)) | (exponent_sum & exponent) |
-      (point_sum & points) | (points & after) |
-      (m.sign & number & ~start & ~(exponent << 1 | carry->exponent)) |
-      (first & number & ~m.digit & ~m.point) |
-      ((first_point << 1 | carry->first_point) & ~m.digit) |
-      (n.end & ((tail << 1 | carry->tail) | (has_exponent & ~has_point)));
+  c->wrong |= (number & ~(m.digit | m.point | m.sign | m.exponent)) | (exponent_sum & exponent) |
+              (point_sum & points) | (points & after) |
+              (m.sign & number & ~start & ~(exponent << 1 | carry->exponent)) |
+              (first & number & ~m.digit & ~m.point) |
+              ((first_point << 1 | carry->first_point) & ~m.digit) |
+              (n.end & ((tail << 1 | carry->tail) | (has_exponent & ~has_point)));
 
   carry->exponent = exponent >> 63;
   carry->tail = tail >> 63;
@@ -170,20 +168,20 @@ enum { class_groups = 64 };
 struct scan {
   whole_lines_run *run;
   const char *data;
-  size_t available;                   // bytes of the data
-  size_t groups;                      // its groups, the last one partial
-  byte_masks classes[class_groups];   // of the groups from origin on
-  group_check checks[class_groups];   // of the same groups
-  size_t bad_before[class_groups];    // 1 + the window's last bad byte before group i; 0: none
-  unsigned ends_before[class_groups]; // the window's ends before group i
-  size_t origin;                      // the window's first byte
-  size_t window_count;                // its groups
-  check_carry carry;                  // after the window's last group
-  bool streak;                        // the line before was an OUTPUT line
-  size_t after_output;                // the byte after the last OUTPUT line taken
-  char *written;                      // the end of the values written
-  bool any_value;                     // value_count is not 0, or a value was written
-  long long values;                   // values written in this call
+  size_t available;                    // bytes of the data
+  size_t groups;                       // its groups, the last one partial
+  byte_masks classes[class_groups];    // of the groups from origin on
+  group_check checks[class_groups];    // of the same groups
+  size_t bad_before[class_groups];     // 1 + the window's last bad byte before group i; 0: none
+  unsigned ends_before[class_groups];  // the window's ends before group i
+  size_t origin;                       // the window's first byte
+  size_t window_count;                 // its groups
+  check_carry carry;                   // after the window's last group
+  bool streak;                         // the line before was an OUTPUT line
+  size_t after_output;                 // the byte after the last OUTPUT line taken
+  char *written;                       // the end of the values written
+  bool any_value;                      // value_count is not 0, or a value was written
+  long long values;                    // values written in this call
 };
 
 // The number of bits set in x: the processor's instruction where this copy of the
@@ -261,9 +259,7 @@ static inline size_t window_place(scan *sc, size_t at, size_t from, size_t last)
 }
 
 // Returns whether the byte begins a word that draws the quoting warning.
-static inline bool is_quoting(char c) {
-  return c == '"' || c == '\'' || c == '\\' || c == '`';
-}
+static inline bool is_quoting(char c) { return c == '"' || c == '\'' || c == '\\' || c == '`'; }
 
 // The bits of the group whose first byte is at base that lie in data[from, newline]
 // (from may lie inside the group, where a window that starts afresh puts the bytes
@@ -363,8 +359,8 @@ static bool copy_values_in_window(scan *sc, size_t from, size_t newline) {
     line_values = bit_count(sc->checks[last].end & range);
   } else {
     uint64_t bad = sc->checks[last].bad & through;
-    size_t last_bad = bad ? origin + 64 * last + 64 - (size_t)__builtin_clzll(bad)
-                          : sc->bad_before[last];
+    size_t last_bad =
+        bad ? origin + 64 * last + 64 - (size_t)__builtin_clzll(bad) : sc->bad_before[last];
     if (last_bad > from)
       return false;
     line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
@@ -449,8 +445,8 @@ static bool skip_words_in_window(scan *sc, size_t from, size_t newline) {
 // The values of one line as they are gathered: runs of values one delimiter
 // apart, each copied whole once the next value does not follow it.
 struct value_runs {
-  char *at;          // the end of the values copied
-  size_t start;      // the run not copied yet: data[start, end)
+  char *at;      // the end of the values copied
+  size_t start;  // the run not copied yet: data[start, end)
   size_t end;
   bool in_run;       // whether there is one
   long long values;  // values of the line so far
@@ -489,7 +485,7 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
   }
   const char *data = sc->data;
   value_runs r = {sc->written, 0, 0, false, 0};
-  size_t open = SIZE_MAX;  // the first byte of a word that crosses into the next group
+  size_t open = SIZE_MAX;   // the first byte of a word that crosses into the next group
   bool open_wrong = false;  // whether that word was seen to be no value
   for (size_t low = from;;) {
     size_t place = window_place(sc, low, from, newline);
@@ -507,11 +503,9 @@ static bool take_output_line(scan *sc, size_t from, size_t newline) {
         uint64_t last_end = ends & ~(last_start - 1);
         size_t first = base + (size_t)__builtin_ctzll(starts);
         if (last_end)
-          add_values(sc, &r, first, base + (size_t)__builtin_ctzll(last_end),
-                     bit_count(whole) + 1);
+          add_values(sc, &r, first, base + (size_t)__builtin_ctzll(last_end), bit_count(whole) + 1);
         else if (whole)
-          add_values(sc, &r, first, base + 63 - (size_t)__builtin_clzll(whole),
-                     bit_count(whole));
+          add_values(sc, &r, first, base + 63 - (size_t)__builtin_clzll(whole), bit_count(whole));
         if (!last_end)
           open = base + (size_t)__builtin_ctzll(last_start);
         open_wrong = false;
@@ -643,8 +637,8 @@ static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop)
       }
       if (group >= batch + count) {
         batch = group;
-        count = sc->groups - batch < (size_t)newline_batch ? sc->groups - batch
-                                                           : (size_t)newline_batch;
+        count =
+            sc->groups - batch < (size_t)newline_batch ? sc->groups - batch : (size_t)newline_batch;
         sc->run->masks->newlines(sc->data + 64 * batch, count, masks);
         if (batch + count == sc->groups && available % 64 != 0)
           masks[count - 1] &= ((uint64_t)1 << (available % 64)) - 1;

@@ -20,7 +20,7 @@ int main(void) {
   char *buf = malloc(2 * block);
   if (!buf)
     return 2;
-  size_t kept = 0;  /* the start of a line that crossed the end of the last block */
+  size_t kept = 0; /* the start of a line that crossed the end of the last block */
   unsigned long count = 0;
   for (;;) {
     ssize_t n = read(0, buf + kept, block);

@@ -14,9 +14,7 @@
 #include "next.h"
 
 /* A value of either sign with up to four digits before the point. */
-static double value(void) {
-  return (next() / 4294967296.0 - 0.5) * (double)(1u << (next() % 14));
-}
+static double value(void) { return (next() / 4294967296.0 - 0.5) * (double)(1u << (next() % 14)); }
 
 int main(int argc, char **argv) {
   if (argc != 3)

@@ -23,8 +23,8 @@ int main(int argc, char **argv) {
       n = snprintf(line, sizeof line, "  state of cell %u: pressure %.5f temperature %.3f ok\n",
                    next() % 4096, next() / 1e7, next() / 1e6);
     } else {
-      n = snprintf(line, sizeof line, "step %lu time %.6f events %u queue %u\n", step,
-                   step * 0.001, next() % 1000, next() % 64);
+      n = snprintf(line, sizeof line, "step %lu time %.6f events %u queue %u\n", step, step * 0.001,
+                   next() % 1000, next() % 64);
     }
     if (n > left)
       n = (int)left;

@@ -18,10 +18,9 @@ int main(int argc, char **argv) {
     const char gap = next() % 8 == 0 ? '\t' : ' ';
     const int n = snprintf(line, sizeof line, "%d%c%u %.3f %u%c%d%c%s%u %.*f\n",
                            (int)(next() % 2000001) - 1000000, gap, next() % 100000 + 1,
-                           (next() / 65536.0) - 32768.0, next() % 90 + 10,
-                           next() % 2 ? 'E' : 'e', (int)(next() % 41) - 20, gap,
-                           next() % 2 ? "cell" : "node", next() % 4096,
-                           (int)(next() % 5) + 2, next() / 4294967296.0);
+                           (next() / 65536.0) - 32768.0, next() % 90 + 10, next() % 2 ? 'E' : 'e',
+                           (int)(next() % 41) - 20, gap, next() % 2 ? "cell" : "node",
+                           next() % 4096, (int)(next() % 5) + 2, next() / 4294967296.0);
     fwrite(line, 1, (size_t)n, stdout);
     left -= n;
   }

@@ -73,11 +73,12 @@ int main(int argc, char **argv) {
   guard_standard_descriptors();
   report_program_name = "mm1";
   if (argc < 3 || argc > 4) {
-    fputs("usage: mm1 ARRIVALS SERVICES [REPORT]\n"
-          "  ARRIVALS: gaps between arrivals, SERVICES: service times, both binary\n"
-          "  traces of doubles of the same length (e/b of the trace generators);\n"
-          "  an OUTPUT row every REPORT customers (default 1000) and after the last\n",
-          stderr);
+    fputs(
+        "usage: mm1 ARRIVALS SERVICES [REPORT]\n"
+        "  ARRIVALS: gaps between arrivals, SERVICES: service times, both binary\n"
+        "  traces of doubles of the same length (e/b of the trace generators);\n"
+        "  an OUTPUT row every REPORT customers (default 1000) and after the last\n",
+        stderr);
     return 1;
   }
   unsigned long every = 1000;

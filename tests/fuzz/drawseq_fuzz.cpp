@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   words.insert(words.begin(), DRAWSEQ_PROGRAM);
   int status = run_in_process(drawseq_run, words);
   if (status < 0 || status > 2)
-    abort();  // 0 success, 1 refused or write error, 2 check stop: nothing else
+    abort();       // 0 success, 1 refused or write error, 2 check stop: nothing else
   if (trace_file)  // the run ended before its own close
     fclose(trace_file);
   clearerr(stdout);

@@ -65,8 +65,7 @@ static bool in_support(law l, double x) {
 // Bins of consecutive integers over the support of a discrete l, each of
 // probability min_p or more: upper[j] is the greatest value of bin j and prob[j]
 // its probability. The last bin reaches to the top of the support.
-static void pool_bins(law l, double min_p, std::vector<double> &upper,
-                      std::vector<double> &prob) {
+static void pool_bins(law l, double min_p, std::vector<double> &upper, std::vector<double> &prob) {
   double lo, hi;
   law_support(l, &lo, &hi);
   double below = 0;  // P(X <= upper.back())

@@ -28,8 +28,8 @@
 
 extern char **environ;
 
-static const char *program;   // path of the trace generator under test
-static const char *name;      // its last path component, for the report
+static const char *program;  // path of the trace generator under test
+static const char *name;     // its last path component, for the report
 static backend which;
 
 // One request: letter, parameters (second unused by e, p and G) and seed.
@@ -42,32 +42,25 @@ struct row {
 // The parameter sets: edges of each law and odd intervals.
 static const row rows[] = {
     {'u', 0, 1, 83340591},          {'u', -3.5, 732.234, 5524093},
-    {'u', -1000.25, -999.75, 9173},
-    {'e', 1, 0, 2718281},           {'e', 4.654, 0, 8473848},
-    {'e', 250, 0, 66052},
+    {'u', -1000.25, -999.75, 9173}, {'e', 1, 0, 2718281},
+    {'e', 4.654, 0, 8473848},       {'e', 250, 0, 66052},
     {'p', 0.1, 0, 314159},          {'p', 3.5, 0, 1414213},
-    {'p', 500, 0, 1732050},
-    {'r', 1, 2, 2236067},           {'r', 20, 0.5, 2645751},
-    {'r', 3, 2, 123987},
+    {'p', 500, 0, 1732050},         {'r', 1, 2, 2236067},
+    {'r', 20, 0.5, 2645751},        {'r', 3, 2, 123987},
     {'Q', -3, 3, 577215},           {'Q', 0, 1, 1618033},
     {'Q', -50, 49, 6931471},        {'Q', -1000000, 1000000, 4669201},
     {'G', 0.5, 0, 1202056},         {'G', 0.05, 0, 2502907},
     {'G', 0.99, 0, 3359885},        {'G', 0.999, 0, 1306377},
-    {'G', 0.2, 0, 8090169},
-    {'B', 10, 0.5, 1011001},        {'B', 100, 0.001, 3010299},
-    {'B', 100, 0.999, 4771212},     {'B', 2.5, 0.5, 6020599},
-    {'B', 50, 0.3, 7781512},
+    {'G', 0.2, 0, 8090169},         {'B', 10, 0.5, 1011001},
+    {'B', 100, 0.001, 3010299},     {'B', 100, 0.999, 4771212},
+    {'B', 2.5, 0.5, 6020599},       {'B', 50, 0.3, 7781512},
 };
 
 // From the programs' letter table: whether the letter takes a second parameter,
 // and whether its values are 32-bit ints.
-static bool has_second(char letter) {
-  return trace_find_letter(letter)->second_label != nullptr;
-}
+static bool has_second(char letter) { return trace_find_letter(letter)->second_label != nullptr; }
 
-static bool is_whole(char letter) {
-  return trace_find_letter(letter)->kind == trace_whole;
-}
+static bool is_whole(char letter) { return trace_find_letter(letter)->kind == trace_whole; }
 
 // Returns x in the fewest digits that read back as x.
 static std::string number(double x) {
@@ -87,8 +80,9 @@ static std::string parameters(const row &r) {
 // Runs program on r in binary format to standard output, with standard input
 // /dev/null, and returns the values it wrote; its exit status must be 0.
 static std::vector<double> trace_of(const row &r, size_t count) {
-  std::vector<std::string> words = {program, "-N", std::to_string(count), "--", "-",
-                                    std::string(1, r.letter) + "/b", number(r.first)};
+  std::vector<std::string> words = {program,        "-N", std::to_string(count),
+                                    "--",           "-",  std::string(1, r.letter) + "/b",
+                                    number(r.first)};
   if (has_second(r.letter))
     words.push_back(number(r.second));
   words.push_back(std::to_string(r.seed));

@@ -65,8 +65,8 @@ inline void expect_documented_trace(backend which, const request &r, uint64_t co
     else
       append(text, binary, x);
   }
-  EXPECT_EQ(trace_of(whole ? write_text_int : write_text_double, count, r.letter, r.first,
-                     r.second, seed),
+  EXPECT_EQ(trace_of(whole ? write_text_int : write_text_double, count, r.letter, r.first, r.second,
+                     seed),
             text)
       << r.letter << " " << r.first << " " << r.second;
   EXPECT_EQ(trace_of(whole ? write_binary_int : write_binary_double, count, r.letter, r.first,
@@ -83,8 +83,8 @@ inline void expect_every_letter_in_its_kind() {
     for (const trace_parameter_test &test : entry.tests)
       ASSERT_TRUE(!test.condition || test.holds(1, b)) << entry.letter << ": " << test.condition;
     const bool whole = entry.kind == trace_whole;
-    const std::string trace = trace_of(whole ? write_binary_int : write_binary_double, 3,
-                                       entry.letter, 1, b, 5);
+    const std::string trace =
+        trace_of(whole ? write_binary_int : write_binary_double, 3, entry.letter, 1, b, 5);
     EXPECT_EQ(trace.size(), whole ? 12u : 24u) << entry.letter;
   }
 }

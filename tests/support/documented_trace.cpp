@@ -38,9 +38,7 @@ static double gsl_value(gsl_rng *rng, char letter, double first, double second) 
 }
 
 // The stream generator's uniform: its next state over the modulus, never 0 or 1.
-static double lehmer_uniform(std::minstd_rand &lehmer) {
-  return lehmer() / 2147483647.0;
-}
+static double lehmer_uniform(std::minstd_rand &lehmer) { return lehmer() / 2147483647.0; }
 
 // The exponential with mean m: the negated mean times log(1 - U).
 static double lehmer_exponential(std::minstd_rand &lehmer, double m) {

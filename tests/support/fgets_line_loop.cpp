@@ -51,8 +51,8 @@ int fgets_line_loop(FILE *in, FILE *out, const line_loop_settings *settings) {
     }
     if (strcmp(keyword, "OUTPUT") != 0)
       continue;
-    if (extract_output_values(out, line_number, rest, settings->separator,
-                              settings->terminator) != 0) {
+    if (extract_output_values(out, line_number, rest, settings->separator, settings->terminator) !=
+        0) {
       status = 1;
       break;
     }
@@ -69,8 +69,7 @@ int fgets_line_loop(FILE *in, FILE *out, const line_loop_settings *settings) {
     status = 1;
   }
   if (write_failed) {
-    fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name,
-            strerror(write_errno));
+    fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name, strerror(write_errno));
     status = 1;
   }
   return status;

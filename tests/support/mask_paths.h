@@ -28,8 +28,8 @@ inline std::string mask_path_test_name(const testing::TestParamInfo<byte_mask_pa
 
 // Skips the running test when the processor lacks path; used as
 // `masks = byte_mask_ops_of(path); if (!masks) MASK_PATH_SKIP(path);`.
-#define MASK_PATH_SKIP(path)                                                       \
-  GTEST_SKIP() << "this processor lacks the " << byte_mask_path_name(path)        \
+#define MASK_PATH_SKIP(path)                                               \
+  GTEST_SKIP() << "this processor lacks the " << byte_mask_path_name(path) \
                << " path (AVX2 and AVX-512BW need a processor that has them)"
 
 // The fixture of a suite over mask_paths_built(): masks is the path's

@@ -3,8 +3,8 @@
 // SEED, in host byte order, the word 0 left out (gsl_rng_uniform_pos draws
 // again on it).
 // usage: taus2_words N SEED
-#include <stdio.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <gsl/gsl_rng.h>
@@ -19,7 +19,8 @@ int main(int argc, char **argv) {
   gsl_rng_set(rng, strtoul(argv[2], nullptr, 10));
   for (unsigned long i = 0; i < n;) {
     uint32_t word = (uint32_t)gsl_rng_get(rng);
-    if (word == 0) continue;
+    if (word == 0)
+      continue;
     fwrite(&word, sizeof word, 1, stdout);
     i++;
   }

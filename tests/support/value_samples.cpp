@@ -37,9 +37,7 @@ static void push_around(std::vector<double> &out, double x, int ulps) {
   }
 }
 
-static double parse(const char *text) {
-  return strtod(text, nullptr);
-}
+static double parse(const char *text) { return strtod(text, nullptr); }
 
 void samples_double_edges(std::vector<double> &out) {
   push_around(out, 0.0, 2);

@@ -82,9 +82,9 @@ TEST(FieldCheckDeathTest, IntegerKindsOnTheirFields) {
     const char *outcomes[] = {row.d, row.U, row.N, row.u, row.n};
     for (int k = 0; k < 5; k++) {
       const std::string text = std::string(row.field) + " 9";
-      const field_case c = {text, words[k],
-                            outcomes[k] ? report(strlen(row.field), outcomes[k])
-                                        : std::string(row.field) + "| 9"};
+      const field_case c = {
+          text, words[k],
+          outcomes[k] ? report(strlen(row.field), outcomes[k]) : std::string(row.field) + "| 9"};
       expect_outcomes(&c, 1);
     }
   }
@@ -137,14 +137,9 @@ TEST(FieldCheckDeathTest, RealKindsOnTheirFields) {
 
 TEST(FieldCheckDeathTest, RealScanStopsWhereTheNumberEnds) {
   const field_case rows[] = {
-      {"1.2.3", "f1", "1.2|.3"},
-      {"1e5e", "", "1e5|e"},
-      {"1e5.", "", "1e5|."},
-      {"-.5", "", "-.5|"},
-      {".-5", "", ".-5|"},
-      {"+-5", "", "+|-5"},
-      {"1E+5+", "", "1E+5|+"},
-      {"1.5 x", "F1", "1.5| x"},
+      {"1.2.3", "f1", "1.2|.3"}, {"1e5e", "", "1e5|e"},     {"1e5.", "", "1e5|."},
+      {"-.5", "", "-.5|"},       {".-5", "", ".-5|"},       {"+-5", "", "+|-5"},
+      {"1E+5+", "", "1E+5|+"},   {"1.5 x", "F1", "1.5| x"},
   };
   expect_outcomes(rows, sizeof rows / sizeof rows[0]);
 }
@@ -180,8 +175,7 @@ TEST(FieldCheckDeathTest, HugeExponentsCountIn64BitsAndStopAtTheLargest) {
       {"1e-99999999999", "f2147483647+", "1e-99999999999|"},
       {"1e-" + nines, "f2147483647+", "1e-" + nines + "|"},
       // A sign among the exponent's digits negates the whole exponent.
-      {"1e99999-99999", "f1",
-       report(13, "value has precision of 9999999999, requires 1.")},
+      {"1e99999-99999", "f1", report(13, "value has precision of 9999999999, requires 1.")},
       {millions, "s1", report(3000000, "value has 3000000 significant digits, requires 1.")},
       {"0." + millions, "f1+s3000000", "0." + millions + "|"},
   };

@@ -64,10 +64,12 @@ TEST(FieldSpecDeathTest, InvalidWordsAreRefusedWithTheirMessage) {
       {"f00", "invalid format 'f00': could not parse positive integer at character 2\n"},
       {"s3f000+", "invalid format 's3f000+': could not parse positive integer at character 4\n"},
       // One past the largest signed 32-bit count, and far past it.
-      {"f2147483648", "invalid format 'f2147483648': could not parse positive integer at "
-                      "character 2\n"},
-      {"s1f99999999999999999999", "invalid format 's1f99999999999999999999': could not parse "
-                                  "positive integer at character 4\n"},
+      {"f2147483648",
+       "invalid format 'f2147483648': could not parse positive integer at "
+       "character 2\n"},
+      {"s1f99999999999999999999",
+       "invalid format 's1f99999999999999999999': could not parse "
+       "positive integer at character 4\n"},
       {"A", "invalid format 'A' at character 1\n"},
       {"f3x", "invalid format 'f3x' at character 3\n"},
       {"f3++", "invalid format 'f3++' at character 4\n"},
@@ -78,8 +80,7 @@ TEST(FieldSpecDeathTest, InvalidWordsAreRefusedWithTheirMessage) {
   };
   for (const auto &row : rows) {
     field_spec spec;
-    EXPECT_EXIT(parse_spec(&spec, row.word), testing::ExitedWithCode(1),
-                testing::Eq(row.message))
+    EXPECT_EXIT(parse_spec(&spec, row.word), testing::ExitedWithCode(1), testing::Eq(row.message))
         << "'" << row.word << "'";
   }
 }

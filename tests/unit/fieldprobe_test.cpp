@@ -80,36 +80,50 @@ TEST(Fieldprobe, LinesFieldsAndPushBacksAcrossBlockEnds) {
   const std::string long_line = "123456789012 -0.001250 77e-3 abcdefghijk 4\n";
   const run_case rows[] = {
       {{"d", "d"}, "1 2\n\n3 4\n", {"1 2\n\n3 4\n", "", 0}},
-      {{"d", "f6", "S2", "*", "U"}, long_line + long_line + "1 2.000000 10e9 x 5",
+      {{"d", "f6", "S2", "*", "U"},
+       long_line + long_line + "1 2.000000 10e9 x 5",
        {long_line + long_line + "1 2.000000 10e9 x 5", "", 0}},
       // The scan of 12 stops at the minus, pushed back for the line loop.
-      {{"d", "d"}, "12-3\n",
-       {"", "\nfieldprobe error:1:3: field 2 (d) is not delimitted by preceding space\n"
-            "fieldprobe error:1:3: or the previous field 1 (d) is improperly formatted\n"
-            "12-3\n  ^\n", 1}},
+      {{"d", "d"},
+       "12-3\n",
+       {"",
+        "\nfieldprobe error:1:3: field 2 (d) is not delimitted by preceding space\n"
+        "fieldprobe error:1:3: or the previous field 1 (d) is improperly formatted\n"
+        "12-3\n  ^\n",
+        1}},
       // The second point ends the real scan; it is then a surplus field.
       {{"f1"},
        "1.2.3\n",
        {"", "\nfieldprobe error:1:4: unknown field encountered\n1.2.3\n   ^\n", 1}},
-      {{"d", "d", "d"}, "12 x7 5\nnext\n",
+      {{"d", "d", "d"},
+       "12 x7 5\nnext\n",
        {"", "\nfieldprobe error:1:3: integer value has no digits.\n12 x7 5\n  ^\n", 1}},
       // The context of a failure in the middle of a long line: its start came
       // in earlier blocks, its end is read on from later ones.
-      {{"d", "d", "d", "d", "d", "d", "d", "d", "d", "d"}, "\n1 2 3 4 5 6 7 8 9 x 11 12 13\n14\n",
-       {"\n", "\nfieldprobe error:2:18: integer value has no digits.\n"
-                "1 2 3 4 5 6 7 8 9 x 11 12 13\n"
-                "                 ^\n", 1}},
-      {{"d"}, "7\n000000000000000000000x\n",
-       {"7\n", "\nfieldprobe error:2:22: unknown field encountered\n"
-               "000000000000000000000x\n                     ^\n", 1}},
-      {{"s2"}, "0000000000.00000000012\n0000000000.000000000123\n",
+      {{"d", "d", "d", "d", "d", "d", "d", "d", "d", "d"},
+       "\n1 2 3 4 5 6 7 8 9 x 11 12 13\n14\n",
+       {"\n",
+        "\nfieldprobe error:2:18: integer value has no digits.\n"
+        "1 2 3 4 5 6 7 8 9 x 11 12 13\n"
+        "                 ^\n",
+        1}},
+      {{"d"},
+       "7\n000000000000000000000x\n",
+       {"7\n",
+        "\nfieldprobe error:2:22: unknown field encountered\n"
+        "000000000000000000000x\n                     ^\n",
+        1}},
+      {{"s2"},
+       "0000000000.00000000012\n0000000000.000000000123\n",
        {"0000000000.00000000012\n",
         "\nfieldprobe error:2:23: value has 3 significant digits, requires 2.\n"
-        "0000000000.000000000123\n                      ^\n", 1}},
+        "0000000000.000000000123\n                      ^\n",
+        1}},
       {{"f12"}, "-0.000000000001\n", {"-0.000000000001\n", "", 0}},
       // NUL and 0xFF are bytes like any other: a skip field takes them, and a
       // NUL glued to a number is a surplus field shown as it is.
-      {{"*", "d"}, std::string("\xff\0x 1\n\0 2\0\n", 11),
+      {{"*", "d"},
+       std::string("\xff\0x 1\n\0 2\0\n", 11),
        {std::string("\xff\0x 1\n", 6),
         "\nfieldprobe error:2:4: unknown field encountered\n" + std::string("\0 2\0\n", 5) +
             "   ^\n",
@@ -130,8 +144,8 @@ TEST(Fieldprobe, LinesFieldsAndPushBacksAcrossBlockEnds) {
 TEST(Fieldprobe, RandomInputsGiveTheSameRunAtEveryBlockSize) {
   // Bytes that make and break numbers, whitespace, and bytes no field takes.
   const std::string alphabet = std::string("0000111223456789+-..eE   \t\n\n\n\r\vx\xff\0", 35);
-  const char *const spec_words[] = {"d", "U", "N", "u", "n", "", "F2", "S1", "f1+", "s2+",
-                                    "*", "f2s1", "S2f3+", "F1s3"};
+  const char *const spec_words[] = {"d",  "U",   "N",   "u", "n",    "",      "F2",
+                                    "S1", "f1+", "s2+", "*", "f2s1", "S2f3+", "F1s3"};
   std::mt19937 random(20261220);
   int failed_runs = 0;
   for (int round = 0; round < 400; round++) {
@@ -143,9 +157,9 @@ TEST(Fieldprobe, RandomInputsGiveTheSameRunAtEveryBlockSize) {
       for (size_t i = 0; i < length; i++)
         input += alphabet[random() % alphabet.size()];
     } else {  // whole numbers and their pieces, in every shape a scan can take
-      const char *const pieces[] = {"12", "0", "007", "9", ".", "5.", ".25", "-", "+", "e",
-                                    "E", "e-", "1.5e3", "40e-2", "-0", "+3", " ", " ", "\t",
-                                    "\n", "\n", "\r\n", "x", "123456789012"};
+      const char *const pieces[] = {
+          "12",    "0",     "007", "9",  ".", "5.", ".25", "-",  "+",  "e",    "E", "e-",
+          "1.5e3", "40e-2", "-0",  "+3", " ", " ",  "\t",  "\n", "\n", "\r\n", "x", "123456789012"};
       while (input.size() < length % 24)  // short: some of these runs pass
         input += pieces[random() % (sizeof pieces / sizeof pieces[0])];
     }
@@ -216,8 +230,8 @@ static std::string valid_field(const std::string &word, std::mt19937 &random) {
   if (word == "f2+")
     return sign() + digits(whole, false) + "." + digits(2 + (int)(random() % 6), false);
   if (word == "S2")
-    return sign() + (random() % 4 == 0 ? "00" : "") + digits(2, true) +
-           (random() % 2 ? "e" : "E") + sign() + digits(1 + (int)(random() % 2), false);
+    return sign() + (random() % 4 == 0 ? "00" : "") + digits(2, true) + (random() % 2 ? "e" : "E") +
+           sign() + digits(1 + (int)(random() % 2), false);
   if (word == "s3") {
     if (random() % 2)
       return sign() + "0.00" + digits(3, true);
@@ -232,11 +246,36 @@ static std::string valid_field(const std::string &word, std::mt19937 &random) {
 // place, long runs of digits and exponents.
 static std::string damaged_field(const std::string &field, std::mt19937 &random) {
   static const char *const glued[] = {"x", ".", "-", "+", "e", "E", "\xff", "\r"};
-  static const char *const pieces[] = {
-      "-", "+", ".", "e", "1e", "..", "10e+", "+-1", "1.2.3", "1e5e5", "1e5.3", "12e3.45", ".e1",
-      "-.", "0e", "e5", "-e5", ".5e", "5.e-", "12345678901234567890123",
-      "0.000000000000000000000001", "1e0000000000012", "9e-00000000007",
-      "7e99999999999999999999", "000", "-0", "+0", "0.0", "-0e5", "00.00"};
+  static const char *const pieces[] = {"-",
+                                       "+",
+                                       ".",
+                                       "e",
+                                       "1e",
+                                       "..",
+                                       "10e+",
+                                       "+-1",
+                                       "1.2.3",
+                                       "1e5e5",
+                                       "1e5.3",
+                                       "12e3.45",
+                                       ".e1",
+                                       "-.",
+                                       "0e",
+                                       "e5",
+                                       "-e5",
+                                       ".5e",
+                                       "5.e-",
+                                       "12345678901234567890123",
+                                       "0.000000000000000000000001",
+                                       "1e0000000000012",
+                                       "9e-00000000007",
+                                       "7e99999999999999999999",
+                                       "000",
+                                       "-0",
+                                       "+0",
+                                       "0.0",
+                                       "-0e5",
+                                       "00.00"};
   auto digits = [&](int count) {
     std::string text;
     for (int i = 0; i < count; i++)
@@ -285,8 +324,8 @@ TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
   // Tables of common field shapes with a few damaged fields, empty, blank and
   // CRLF lines, lines around 64 bytes long and longer: every path through the
   // common lines against the byte-by-byte path alone, at every block size.
-  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*",
-                                    "", "f3", "F2", "f2+", "S2", "s3"};
+  const char *const spec_words[] = {"d", "U",  "N",  "u",   "n",  "*",
+                                    "",  "f3", "F2", "f2+", "S2", "s3"};
   std::mt19937 random(20261221);
   int failed_runs = 0;
   const int rounds = 120;
@@ -332,8 +371,8 @@ TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
 TEST_P(FieldprobePaths, DamagedFieldsGiveTheByteByByteRun) {
   // Short tables, a third of their fields damaged: the first failing line ends
   // a run, so that each run holds the paths to the messages of one more.
-  const char *const spec_words[] = {"d", "U", "N", "u", "n", "*",
-                                    "", "f3", "F2", "f2+", "S2", "s3"};
+  const char *const spec_words[] = {"d", "U",  "N",  "u",   "n",  "*",
+                                    "",  "f3", "F2", "f2+", "S2", "s3"};
   std::mt19937 random(41);
   int failed_runs = 0;
   const int rounds = 3000;
@@ -365,14 +404,15 @@ TEST_P(FieldprobePaths, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRu
   // alone), and a few that take the full test, against fields on either side
   // of each comparison: the counts one off, zeros in front, a part without
   // digits, a second point or mark, signs in and out of place.
-  const char *const words[] = {"f3",  "F3",  "f2+", "F2+", "f1", "F40", "f2147483647", "S2",
-                               "S2+", "S1",  "S3+", "S2f1", "s2", "F2s2", ""};
+  const char *const words[] = {"f3",  "F3",          "f2+", "F2+",  "f1",
+                               "F40", "f2147483647", "S2",  "S2+",  "S1",
+                               "S3+", "S2f1",        "s2",  "F2s2", ""};
   const char *const fields[] = {
-      "1.234", "-1.234", "+.234", "1.23", "1.2345", ".23", "0.000", "-.5", "5.", ".", "-.",
-      "1..2", "1.2.3", "1.2+3", "1.23-", "+-1.234", "1.234e0", "12.3e-2", "1.5e3", "12e3",
-      "12e-3", "+12E+3", "-05e3", "05e3", "0e1", "00e5", "012e4", "12e", "12e+", "e12",
-      "1e5e5", "12.e3", "+-12e3", "12e3-", "12e+-3", "1.2e3", "123456789e1", "9e-00000000007",
-      "12e123456789012", "1.00000000000000000000000000000000000000001", "12", "-7", "0",
+      "1.234", "-1.234", "+.234", "1.23", "1.2345", ".23", "0.000", "-.5", "5.", ".", "-.", "1..2",
+      "1.2.3", "1.2+3", "1.23-", "+-1.234", "1.234e0", "12.3e-2", "1.5e3", "12e3", "12e-3",
+      "+12E+3", "-05e3", "05e3", "0e1", "00e5", "012e4", "12e", "12e+", "e12", "1e5e5", "12.e3",
+      "+-12e3", "12e3-", "12e+-3", "1.2e3", "123456789e1", "9e-00000000007", "12e123456789012",
+      "1.00000000000000000000000000000000000000001", "12", "-7", "0",
       // Exponents of nine digits and more, whose value a precision needs.
       "1.5e-000000002", "2.500e+000000000", "7e-00000000003", "15e-0000000000004"};
   for (const char *word : words) {
@@ -384,8 +424,7 @@ TEST_P(FieldprobePaths, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRu
       const std::vector<std::vector<std::string>> runs = {{word}, {"*", word, "d"}};
       const std::string inputs[] = {alone, between};
       for (int i = 0; i < 2; i++) {
-        const stream_run exact =
-            run_fieldprobe(runs[i], inputs[i], input_block_capacity, nullptr);
+        const stream_run exact = run_fieldprobe(runs[i], inputs[i], input_block_capacity, nullptr);
         ASSERT_EQ(run_fieldprobe(runs[i], inputs[i], input_block_capacity, masks), exact)
             << "word " << word << ", input " << testing::PrintToString(inputs[i]);
       }
@@ -402,11 +441,10 @@ TEST_P(FieldprobePaths, LinesAcrossWindowsAndBlockEndsGiveTheByteByByteRunAtEver
     const std::string first = std::string((size_t)shift + 1, 'a') + " 1.000 7\n";
     const std::string digits((size_t)(shift % 70), '5');
     const std::string passing = "b\t" + digits + "12.345 " + digits + "9\n";
-    const std::string inputs[] = {first + passing + first,
-                                  first + passing + "b 1.2345 " + digits + "9\n",
-                                  first + "b " + digits + ".345 " + digits + "x\n",
-                                  first + std::string((size_t)shift, ' ') + passing,
-                                  first + passing + "b 1.000"};
+    const std::string inputs[] = {
+        first + passing + first, first + passing + "b 1.2345 " + digits + "9\n",
+        first + "b " + digits + ".345 " + digits + "x\n",
+        first + std::string((size_t)shift, ' ') + passing, first + passing + "b 1.000"};
     for (const std::string &input : inputs) {
       const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
       for (size_t block : block_sizes)

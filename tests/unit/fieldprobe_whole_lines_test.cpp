@@ -38,10 +38,16 @@ static std::string integers(int count) {
 static const std::string table_line = "12 7 3.141 15E+02 x 0.25\n";
 static const std::string long_field = std::string(100, 'w') + " 7\n";
 static const take_case take_cases[] = {
-    {{"d", "U", "f3", "S2", "*", "f2+"}, table_line + "-4 1 0.000 20e-1 x 1.000\n", 50, 2,
+    {{"d", "U", "f3", "S2", "*", "f2+"},
+     table_line + "-4 1 0.000 20e-1 x 1.000\n",
+     50,
+     2,
      whole_lines_open},
     // Three fields of six: refused, the lines before it taken.
-    {{"d", "U", "f3", "S2", "*", "f2+"}, table_line + "+0 99 -1.500\n" + table_line, 25, 1,
+    {{"d", "U", "f3", "S2", "*", "f2+"},
+     table_line + "+0 99 -1.500\n" + table_line,
+     25,
+     1,
      whole_lines_refused},
     {{"d"}, "\n\n5\n\n", 5, 4, whole_lines_open},
     // A last line without its newline is left open.
@@ -111,8 +117,8 @@ TEST_P(FieldprobeWholeLines, TakesTheLinesThatPassAndStopsAtTheFirstThatFails) {
       whole_lines_stop stop;
       EXPECT_EQ(take(masks, row.words, row.bytes, offset, &line, &stop), row.taken)
           << testing::PrintToString(row.bytes) << " at offset " << offset;
-      EXPECT_EQ(line, 41 + row.lines) << testing::PrintToString(row.bytes) << " at offset "
-                                      << offset;
+      EXPECT_EQ(line, 41 + row.lines)
+          << testing::PrintToString(row.bytes) << " at offset " << offset;
       EXPECT_EQ(stop, row.stop) << testing::PrintToString(row.bytes) << " at offset " << offset;
     }
   }

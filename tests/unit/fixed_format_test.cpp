@@ -35,8 +35,7 @@ static void expect_printf_bytes(formatter format, const std::vector<double> &val
     int length = snprintf(expected, sizeof expected, "%.14f", x);
     std::string got(buf.data(), format(buf.data(), x));
     if (got != std::string(expected, (size_t)length)) {
-      ADD_FAILURE() << "value " << std::hexfloat << x << ": printf " << expected << ", got "
-                    << got;
+      ADD_FAILURE() << "value " << std::hexfloat << x << ": printf " << expected << ", got " << got;
       if (++failures == 10)
         return;
     }
@@ -82,7 +81,8 @@ TEST(FixedFormat, SignsAndSpecialValuesAsTheCLibraryPrintsThem) {
   char buf[fixed_format_14_max];
   for (const auto &form : forms)
     for (const auto &row : rows)
-      EXPECT_EQ(std::string(buf, form.format(buf, row.x)), row.text) << form.name << ": " << row.text;
+      EXPECT_EQ(std::string(buf, form.format(buf, row.x)), row.text)
+          << form.name << ": " << row.text;
 }
 
 TEST(FixedFormat, LargestTextFillsTheRoomExactly) {

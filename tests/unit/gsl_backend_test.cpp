@@ -16,14 +16,31 @@
 
 TEST(GslBackend, EveryLetterFollowsGslValueForValue) {
   const request requests[] = {
-      {'u', 2, 3},     {'u', -1e6, 732.234}, {'e', 4.5, 0},   {'e', -2, 0},   {'p', 3.5, 0},
-      {'p', 40, 0},    {'p', 1e6, 0},        {'p', 0, 0},     {'r', 3, 2},    {'r', 1, 0.5},
-      {'Q', -3, 3},    {'Q', 0, 1000000},    {'G', 0.5, 0},   {'G', 0.01, 0}, {'G', 2.5, 0},
-      {'B', 10, 0.5},  {'B', 2.5, 0.5},      {'B', 500, 0.999},
+      {'u', 2, 3},
+      {'u', -1e6, 732.234},
+      {'e', 4.5, 0},
+      {'e', -2, 0},
+      {'p', 3.5, 0},
+      {'p', 40, 0},
+      {'p', 1e6, 0},
+      {'p', 0, 0},
+      {'r', 3, 2},
+      {'r', 1, 0.5},
+      {'Q', -3, 3},
+      {'Q', 0, 1000000},
+      {'G', 0.5, 0},
+      {'G', 0.01, 0},
+      {'G', 2.5, 0},
+      {'B', 10, 0.5},
+      {'B', 2.5, 0.5},
+      {'B', 500, 0.999},
       // The largest Poisson mean and binomial n that the front end lets through;
       // Q ranges of 2^31 numbers and more, whose width an int cannot hold.
-      {'p', 4293918720.0, 0}, {'B', 2147483647, 0.9}, {'Q', -2147483648.0, 2147483647},
-      {'Q', -2e9, 2e9}, {'Q', 0, 2147483647},
+      {'p', 4293918720.0, 0},
+      {'B', 2147483647, 0.9},
+      {'Q', -2147483648.0, 2147483647},
+      {'Q', -2e9, 2e9},
+      {'Q', 0, 2147483647},
   };
   const uint64_t seed = 8473848;
   for (const request &r : requests)
@@ -35,9 +52,7 @@ TEST(GslBackend, CountIsExact) {
   EXPECT_EQ(trace_of(write_binary_int, 3, 'G', 0.5, 0, 5).size(), 12u);
 }
 
-TEST(GslBackend, EveryLetterOfTheTableIsDrawnInItsKind) {
-  expect_every_letter_in_its_kind();
-}
+TEST(GslBackend, EveryLetterOfTheTableIsDrawnInItsKind) { expect_every_letter_in_its_kind(); }
 
 TEST(GslBackend, OutOfRangeIntegersSaturate) {
   // G with p = 1: log(1 - U) / log(1) is -infinity, the lowest int.

@@ -63,14 +63,12 @@ TEST(LetterLimits, GeometricBoundIsTheLastDoubleBelowTwoToMinusTwoToMinus25) {
 }
 
 static void set_nothing(void *, unsigned long) {}
-static unsigned long top_word(void *) {
-  return 0xffffffffUL;
-}
+static unsigned long top_word(void *) { return 0xffffffffUL; }
 static double top_uniform(void *) {
   return 4294967295.0 / 4294967296.0;  // taus2's largest word over 2^32
 }
-static const gsl_rng_type always_top = {"always_top", 0xffffffffUL, 0, 0, set_nothing, top_word,
-                                        top_uniform};
+static const gsl_rng_type always_top = {"always_top", 0xffffffffUL, 0,          0,
+                                        set_nothing,  top_word,     top_uniform};
 
 TEST(LetterLimits, GslExponentialMeanBoundIsTheLastMeanWhoseLargestValueIsFinite) {
   gsl_rng *rng = gsl_rng_alloc(&always_top);

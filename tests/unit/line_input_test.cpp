@@ -38,7 +38,7 @@ TEST(LineInput, ContextShowsTheWholeLineAndReadsNoFurther) {
     const char *left;
   } rows[] = {
       {"a\tb\ncd", 2, "a\tb\n ^\n", "cd"},  // a tab is one column
-      {"ab\ncd", 3, "ab\n  ^\n", "cd"},      // at the newline: caret after the line
+      {"ab\ncd", 3, "ab\n  ^\n", "cd"},     // at the newline: caret after the line
       {"ab", 1, "ab\n^\n", ""},
       {"ab\ncd", 0, "", "ab\ncd"},  // column 0: nothing shown, nothing read
   };

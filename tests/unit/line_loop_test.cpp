@@ -48,11 +48,13 @@ static stream_run run_loop(int (*loop)(FILE *, FILE *, const line_loop_settings 
 // included, short and longer than a group of 64 bytes.
 static std::string random_input(std::mt19937 &random) {
   static const char *const pieces[] = {
-      "OUTPUT ", "OUTPUT\t", "OUTPUT", " OUTPUT 1 2\n", "\n", "\n", " ", "\t", "1", "-2.5e3 ",
-      ".5", ":a: ", ":a:b ", "'q ", "x", "\r\n", "noise", "OUTPUTS 9\n", "\xff", "OUTPUT\n"};
-  static const char *const words[] = {"5", "-5", "+.5", "5.", "1.e5", "1.5E-3", "1e5", "--1",
-                                      ".", ":a:", "::", ":", ":a:b:", "'q", "\\4", "5\r",
-                                      "\xff", "0.742659", "2.8947e+03", "x", "-3.2768e+04"};
+      "OUTPUT ", "OUTPUT\t",    "OUTPUT", " OUTPUT 1 2\n", "\n",    "\n",  " ", "\t",
+      "1",       "-2.5e3 ",     ".5",     ":a: ",          ":a:b ", "'q ", "x", "\r\n",
+      "noise",   "OUTPUTS 9\n", "\xff",   "OUTPUT\n"};
+  static const char *const words[] = {"5",          "-5",  "+.5",        "5.",  "1.e5", "1.5E-3",
+                                      "1e5",        "--1", ".",          ":a:", "::",   ":",
+                                      ":a:b:",      "'q",  "\\4",        "5\r", "\xff", "0.742659",
+                                      "2.8947e+03", "x",   "-3.2768e+04"};
   std::string input;
   int count = (int)(random() % 40);
   for (int i = 0; i < count; i++) {
@@ -123,9 +125,9 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopAtEveryLineAndBlockSize) {
           ASSERT_NE(in, nullptr);
           stream_run got = run_loop(line_loop_run, in, settings);
           fclose(in);
-          ASSERT_EQ(got, expected) << "input " << testing::PrintToString(input) << ", line size "
-                                   << line_size << ", block " << block
-                                   << (with_descriptor ? ", read(2)" : ", fread");
+          ASSERT_EQ(got, expected)
+              << "input " << testing::PrintToString(input) << ", line size " << line_size
+              << ", block " << block << (with_descriptor ? ", read(2)" : ", fread");
         }
       }
     }
@@ -246,8 +248,8 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLogsOfEveryShapeAtEveryOffset) {
             continue;  // a byte at a time, each cut line is read again: a few offsets do
           settings.read_block_size = block;
           ASSERT_EQ(loop_run_of(input, settings), expected)
-              << "shape " << shape << ", offset " << offset << ", block " << block
-              << ", separator " << (int)separator;
+              << "shape " << shape << ", offset " << offset << ", block " << block << ", separator "
+              << (int)separator;
         }
       }
     }

@@ -9,8 +9,7 @@
 #include "parsing.h"
 
 // Runs f with standard error sent to a temporary file; returns what it received.
-template <typename F>
-static std::string captured_stderr(F f) {
+template <typename F> static std::string captured_stderr(F f) {
   fflush(stderr);
   FILE *tmp = tmpfile();
   int saved = dup(2);
@@ -72,8 +71,8 @@ TEST(Parsing, UlongInRangeRefusesOnlyMagnitudesAbove2To64Less1) {
       EXPECT_EQ(out, row.value) << row.word;
       EXPECT_EQ(err, "") << row.word;
     } else {
-      EXPECT_EQ(err, std::string("error parsing a(n) unsigned long from '") + row.word +
-                         "' for seed\n");
+      EXPECT_EQ(err,
+                std::string("error parsing a(n) unsigned long from '") + row.word + "' for seed\n");
     }
   }
 }
@@ -98,17 +97,35 @@ TEST(Parsing, FailureNamesTypeWordAndLabel) {
     int (*call)();
   } rows[] = {
       {"error parsing a(n) double from 'abc' for mean\n",
-       [] { double d; return parse_double("abc", &d, "mean"); }},
+       [] {
+         double d;
+         return parse_double("abc", &d, "mean");
+       }},
       {"error parsing a(n) int from '' for width\n",
-       [] { int i; return parse_int("", &i, "width"); }},
+       [] {
+         int i;
+         return parse_int("", &i, "width");
+       }},
       {"error parsing a(n) unsigned from ' ' for n\n",
-       [] { unsigned u; return parse_unsigned(" ", &u, "n"); }},
+       [] {
+         unsigned u;
+         return parse_unsigned(" ", &u, "n");
+       }},
       {"error parsing a(n) unsigned long from 'x' for seed\n",
-       [] { unsigned long u; return parse_ulong("x", &u, "seed"); }},
+       [] {
+         unsigned long u;
+         return parse_ulong("x", &u, "seed");
+       }},
       {"error parsing a(n) size_t from '-' for MAXLINESIZE\n",
-       [] { size_t z; return parse_size_t("-", &z, "MAXLINESIZE"); }},
+       [] {
+         size_t z;
+         return parse_size_t("-", &z, "MAXLINESIZE");
+       }},
       {"error parsing a(n) char from '' for letter\n",
-       [] { char c; return parse_char("", &c, "letter"); }},
+       [] {
+         char c;
+         return parse_char("", &c, "letter");
+       }},
   };
   for (const auto &row : rows) {
     int result = 1;

@@ -12,9 +12,7 @@
 #include "rngs.h"
 
 // The state rngs_next() has just stored: its result times the modulus.
-static long long next_state() {
-  return llround(rngs_next() * 2147483647.0);
-}
+static long long next_state() { return llround(rngs_next() * 2147483647.0); }
 
 // stream j starts at 22925^j times stream 0's start, mod 2^31 - 1.
 typedef std::linear_congruential_engine<uint_fast32_t, 22925, 0, 2147483647> jump_engine;
@@ -38,8 +36,8 @@ TEST(Rngs, DrawsAgreeWithMinstdRand) {
 
 TEST(Rngs, SeedsReduceModuloTheModulus) {
   // minstd_rand seeds with s mod 2147483647 as well.
-  const int64_t seeds[] = {1, 5, 5 + 2147483647LL, 2147483646, 2147483648LL, 123456789012345LL,
-                           INT64_MAX};
+  const int64_t seeds[] = {
+      1, 5, 5 + 2147483647LL, 2147483646, 2147483648LL, 123456789012345LL, INT64_MAX};
   for (int64_t seed : seeds) {
     rngs_seed_streams(seed);
     std::minstd_rand oracle((uint_fast32_t)seed);

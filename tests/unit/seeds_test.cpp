@@ -18,9 +18,7 @@
 static const uint64_t modulus = 2147483647;
 
 // The state rngs_next() has just stored.
-static long long next_state() {
-  return llround(rngs_next() * 2147483647.0);
-}
+static long long next_state() { return llround(rngs_next() * 2147483647.0); }
 
 // Pearson's correlation of n pairs.
 static double correlation(const std::vector<double> &x, const std::vector<double> &y) {
@@ -28,7 +26,8 @@ static double correlation(const std::vector<double> &x, const std::vector<double
   for (size_t i = 0; i < x.size(); i++) {
     sx += x[i], sy += y[i], sxx += x[i] * x[i], syy += y[i] * y[i], sxy += x[i] * y[i];
   }
-  return (sxy / n - sx / n * sy / n) / sqrt((sxx / n - sx / n * sx / n) * (syy / n - sy / n * sy / n));
+  return (sxy / n - sx / n * sy / n) /
+         sqrt((sxx / n - sx / n * sx / n) * (syy / n - sy / n * sy / n));
 }
 
 static std::vector<double> minstd_uniforms(uint64_t seed, int n) {
@@ -73,10 +72,11 @@ TEST(Seeds, KorvelSeedsStandTheSpacingApartInTheSequence) {
         along.discard(spacing);
         std::minstd_rand copy = along;
         std::minstd_rand from_seed((uint_fast32_t)korvel_replication_seed(base, i, spacing));
-        EXPECT_EQ(from_seed(), copy()) << "base " << base << " spacing " << spacing << " seed " << i;
+        EXPECT_EQ(from_seed(), copy())
+            << "base " << base << " spacing " << spacing << " seed " << i;
       }
     }
-  EXPECT_EQ(lehmer_jump(1, 8367782), 22925u);  // the jump multiplier of rngs
+  EXPECT_EQ(lehmer_jump(1, 8367782), 22925u);             // the jump multiplier of rngs
   EXPECT_EQ(lehmer_product(2147483646, 2147483646), 1u);  // (-1)^2
 }
 
@@ -187,7 +187,7 @@ TEST(Seeds, SeedRulesOfBothPrograms) {
       // With -x a smaller operand keeps its sum below 2^63 by dropping the top bit.
       {program_korvel, top - 1, true, abc, seed_used, abc - 1, (abc - 1) % modulus},
       {program_korvel, top - abc, true, abc, seed_refused, 0, 0},  // 2^63, that is 0
-      {program_korvel, 0 - abc, false, abc, seed_clock, 0, 0},      // -x not given
+      {program_korvel, 0 - abc, false, abc, seed_clock, 0, 0},     // -x not given
       {program_korvel, top - abc + modulus, true, abc, seed_prompt, 0, 0},
       {program_korvel, top - 1, false, 0, seed_used, top - 1, (top - 1) % modulus},
   };

@@ -93,8 +93,8 @@ TEST(Stats, PlainlyWrongSamplersFailTheLawAndTheDocumentedOnePasses) {
   for (const wrong_row &w : wrong_rows) {
     fit marginal, pairs;
     fit_both(w.law_of, w.letter, w.first, w.second, sample(w.draw, seed), &marginal, &pairs);
-    EXPECT_LT(marginal.p, stats_alpha) << w.fault << ": " << marginal.test << " "
-                                       << marginal.statistic;
+    EXPECT_LT(marginal.p, stats_alpha)
+        << w.fault << ": " << marginal.test << " " << marginal.statistic;
 
     std::vector<double> right =
         documented_trace(w.law_of, w.letter, w.first, w.second, seed, stats_sample_size);

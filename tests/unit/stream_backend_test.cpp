@@ -18,10 +18,10 @@
 
 TEST(StreamBackend, EveryLetterFollowsTheFormulasOnMinstdRand) {
   const request requests[] = {
-      {'u', 2, 3},    {'u', -1e6, 732.234}, {'e', 4.5, 0},  {'e', -2, 0},    {'p', 3.5, 0},
-      {'p', 40, 0},   {'p', 0, 0},          {'p', -1, 0},   {'r', 3, 2},     {'r', 1, 0.5},
-      {'Q', -3, 3},   {'Q', 0, 1000000},    {'Q', -3e9, 3e9}, {'G', 0.5, 0}, {'G', 0.01, 0},
-      {'G', 2.5, 0},  {'B', 10, 0.5},       {'B', 2.5, 0.5}, {'B', 500, 0.999},
+      {'u', 2, 3},   {'u', -1e6, 732.234}, {'e', 4.5, 0},    {'e', -2, 0},      {'p', 3.5, 0},
+      {'p', 40, 0},  {'p', 0, 0},          {'p', -1, 0},     {'r', 3, 2},       {'r', 1, 0.5},
+      {'Q', -3, 3},  {'Q', 0, 1000000},    {'Q', -3e9, 3e9}, {'G', 0.5, 0},     {'G', 0.01, 0},
+      {'G', 2.5, 0}, {'B', 10, 0.5},       {'B', 2.5, 0.5},  {'B', 500, 0.999},
   };
   const uint64_t seed = 8473848;
   for (const request &r : requests)
@@ -35,9 +35,7 @@ TEST(StreamBackend, CountIsExactAndSeedsModuloTheModulusAgree) {
             trace_of(write_binary_double, 50, 'e', 1, 0, 5 + 2147483647ull));
 }
 
-TEST(StreamBackend, EveryLetterOfTheTableIsDrawnInItsKind) {
-  expect_every_letter_in_its_kind();
-}
+TEST(StreamBackend, EveryLetterOfTheTableIsDrawnInItsKind) { expect_every_letter_in_its_kind(); }
 
 TEST(StreamBackend, WideIntegersKeepTheirLow32Bits) {
   // G with p = 1: -infinity saturates to the lowest long, whose low 32 bits are 0.
@@ -67,4 +65,3 @@ TEST(StreamBackend, SeedSumBelow2To63LosesItsTopBitAndOnlyAnOperandAboveTakesThe
     for (uint64_t mixin : {(uint64_t)0, (uint64_t)3, top, top - 5})
       EXPECT_LT((int64_t)backend_combine_seed(operand, mixin), 0) << operand << " + " << mixin;
 }
-

@@ -40,9 +40,9 @@ TEST(Trace, WritersProduceTheFourLayouts) {
 
 // Returns the bytes writer writes for values in turn into a temporary file whose
 // stream has the given setvbuf() mode and buffer size (size 0: the stream's own).
-template <typename T>
-static std::string written_to_file(trace_writer writer, const std::vector<T> &values, int mode,
-                                   size_t size) {
+template <typename T> static std::string written_to_file(trace_writer writer,
+                                                         const std::vector<T> &values, int mode,
+                                                         size_t size) {
   FILE *file = tmpfile();
   std::vector<char> buffer(size);
   setvbuf(file, size != 0 ? buffer.data() : nullptr, mode, size);
@@ -57,8 +57,7 @@ static std::string written_to_file(trace_writer writer, const std::vector<T> &va
   return bytes;
 }
 
-template <typename T>
-static std::string binary_of(const std::vector<T> &values) {
+template <typename T> static std::string binary_of(const std::vector<T> &values) {
   return std::string((const char *)values.data(), values.size() * sizeof(T));
 }
 
@@ -85,13 +84,13 @@ static void expect_same_bytes(const std::string &got, const std::string &expecte
                               const std::string &what) {
   if (got == expected)
     return;
-  size_t at = (size_t)(std::mismatch(got.begin(), got.end(), expected.begin(), expected.end())
-                           .first -
-                       got.begin());
+  size_t at =
+      (size_t)(std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+               got.begin());
   size_t from = at < 40 ? 0 : at - 40;
   ADD_FAILURE() << what << ": " << got.size() << " bytes, expected " << expected.size()
-                << "; first difference at byte " << at << "\n got:      "
-                << testing::PrintToString(got.substr(from, 80))
+                << "; first difference at byte " << at
+                << "\n got:      " << testing::PrintToString(got.substr(from, 80))
                 << "\n expected: " << testing::PrintToString(expected.substr(from, 80));
 }
 
@@ -130,8 +129,8 @@ TEST(Trace, WritersKeepEveryByteUnderEveryBuffering) {
                       printf_lines(reals), "write_text_double, " + name);
     expect_same_bytes(written_to_file(write_text_int, ints, b.mode, b.size), printf_lines(ints),
                       "write_text_int, " + name);
-    expect_same_bytes(written_to_file(write_binary_double, reals, b.mode, b.size),
-                      binary_of(reals), "write_binary_double, " + name);
+    expect_same_bytes(written_to_file(write_binary_double, reals, b.mode, b.size), binary_of(reals),
+                      "write_binary_double, " + name);
     expect_same_bytes(written_to_file(write_binary_int, ints, b.mode, b.size), binary_of(ints),
                       "write_binary_int, " + name);
   }
@@ -189,9 +188,8 @@ TEST(Trace, EachLetterDrawsTheLawItsUsageLineNames) {
     char letter;
     trace_law law;
   } usage_lines[] = {
-      {'u', trace_uniform},    {'e', trace_exponential}, {'p', trace_poisson},
-      {'r', trace_erlang},     {'Q', trace_equilikely},  {'G', trace_geometric},
-      {'B', trace_binomial},
+      {'u', trace_uniform},    {'e', trace_exponential}, {'p', trace_poisson},  {'r', trace_erlang},
+      {'Q', trace_equilikely}, {'G', trace_geometric},   {'B', trace_binomial},
   };
   for (const auto &line : usage_lines) {
     const trace_letter *entry = trace_find_letter(line.letter);
@@ -204,10 +202,7 @@ TEST(Trace, EachLetterDrawsTheLawItsUsageLineNames) {
 }
 
 // This test's draws, in place of a backend's: law's value is its own number.
-template <trace_law law>
-void trace_law_value(trace_value *slot) {
-  slot->whole = law;
-}
+template <trace_law law> void trace_law_value(trace_value *slot) { slot->whole = law; }
 
 TEST(Trace, EachLawsLoopDrawsThatLawsValue) {
   constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());

@@ -30,8 +30,7 @@ struct taken {
 
 // Runs whole_lines_take() on data from a value count of count, with 64 bytes of
 // noise behind the data.
-static taken take(const byte_mask_ops *masks, const std::string &data, char separator,
-                  int count) {
+static taken take(const byte_mask_ops *masks, const std::string &data, char separator, int count) {
   std::string padded = data + std::string(64, '\n');
   std::vector<char> written(whole_lines_room(data.size()));
   char *bytes = nullptr;
@@ -45,8 +44,8 @@ static taken take(const byte_mask_ops *masks, const std::string &data, char sepa
   result.out = std::string(bytes, length);
   result.count = value_count;
   free(bytes);
-  EXPECT_EQ(run.line_number, (unsigned long)std::count(data.begin(),
-                                                        data.begin() + result.bytes, '\n'));
+  EXPECT_EQ(run.line_number,
+            (unsigned long)std::count(data.begin(), data.begin() + result.bytes, '\n'));
   return result;
 }
 
@@ -118,9 +117,37 @@ TEST_P(WholeLines, LinesOfEveryShapeAtEveryOffset) {
   // Words of every kind, long ones included, between runs of blanks and tabs,
   // CR, NUL and 0xFF bytes, from a value count of 0, a few and INT_MAX - 1.
   static const char *const words[] = {
-      "5", "-5", "+.5", "5.", "1.e5", "1.5E-3", ".5e+2", "1e5", "1.5e", "--1", "1.2.3", ".",
-      "-", ":a:", "::", ":", ":a:b:", ":abc", "'q", "\"q", "\\4", "`x", "x'y", "5\r", ":a:\r",
-      "\xff", "7\xff", "mean", "0.000001", "-0", "-3.2768e+04",
+      "5",
+      "-5",
+      "+.5",
+      "5.",
+      "1.e5",
+      "1.5E-3",
+      ".5e+2",
+      "1e5",
+      "1.5e",
+      "--1",
+      "1.2.3",
+      ".",
+      "-",
+      ":a:",
+      "::",
+      ":",
+      ":a:b:",
+      ":abc",
+      "'q",
+      "\"q",
+      "\\4",
+      "`x",
+      "x'y",
+      "5\r",
+      ":a:\r",
+      "\xff",
+      "7\xff",
+      "mean",
+      "0.000001",
+      "-0",
+      "-3.2768e+04",
       "12345678901234567890123456789012345678901234567890.1234567890123",
       "123456789012345678901234567890123456789012345678901234567890.12345678",
       ":a-label-of-more-than-sixty-four-bytes-that-crosses-a-group-or-two-:",
@@ -153,8 +180,27 @@ TEST_P(WholeLines, ALogOfMixedLinesAsTheExactPathHasIt) {
   // at every offset of the groups and of the windows: taken whole, with the
   // values the exact path writes for each line in turn.
   static const char *const words[] = {
-      "5", "-5", "+.5", "5.", "1.e5", "1.5E-3", ".5e+2", "1e5", "1.5e", "--1", "1.2.3", ".",
-      "-", ":a:", "::", "5\r", "\xff", "mean", "0.000001", "-3.2768e+04", "x:y",
+      "5",
+      "-5",
+      "+.5",
+      "5.",
+      "1.e5",
+      "1.5E-3",
+      ".5e+2",
+      "1e5",
+      "1.5e",
+      "--1",
+      "1.2.3",
+      ".",
+      "-",
+      ":a:",
+      "::",
+      "5\r",
+      "\xff",
+      "mean",
+      "0.000001",
+      "-3.2768e+04",
+      "x:y",
       ":a-label-of-more-than-sixty-four-bytes-that-crosses-a-group-or-two-:",
       "a-text-word-of-more-than-sixty-four-bytes-that-is-skipped-without-a-word"};
   static const char *const gaps[] = {" ", " ", " ", " ", "\t", "  ", " \t "};

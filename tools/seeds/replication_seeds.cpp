@@ -96,7 +96,8 @@ int main(int argc, char **argv) {
   if (draws_word) {
     const uint64_t draws_limit = korvel ? korvel_cycle : UINT64_MAX;
     if (!read_decimal(draws_word, &draws) || draws == 0 || draws > draws_limit) {
-      fprintf(stderr, "replication-seeds: DRAWS must be a whole number from 1 to %llu for %s: '%s'\n",
+      fprintf(stderr,
+              "replication-seeds: DRAWS must be a whole number from 1 to %llu for %s: '%s'\n",
               (unsigned long long)draws_limit, name, draws_word);
       return 1;
     }

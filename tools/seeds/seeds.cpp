@@ -30,9 +30,7 @@ seed_effect seed_effect_of(seed_program program, uint64_t operand, bool mixin_wa
   return {seed_used, sum, sum % modulus};
 }
 
-uint64_t lehmer_product(uint64_t x, uint64_t y) {
-  return x * y % modulus;
-}
+uint64_t lehmer_product(uint64_t x, uint64_t y) { return x * y % modulus; }
 
 uint64_t lehmer_jump(uint64_t x, uint64_t n) {
   uint64_t power = 1;
@@ -58,9 +56,7 @@ static uint32_t mix32(uint32_t h) {
   return h;
 }
 
-uint64_t korvel_first_seed(uint64_t base) {
-  return splitmix64(base) % korvel_cycle + 1;
-}
+uint64_t korvel_first_seed(uint64_t base) { return splitmix64(base) % korvel_cycle + 1; }
 
 uint64_t korvel_replication_seed(uint64_t base, uint64_t index, uint64_t spacing) {
   return lehmer_jump(korvel_first_seed(base), index * spacing);

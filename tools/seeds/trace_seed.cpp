@@ -8,8 +8,8 @@
 
 #include "ending.h"
 #include "parsing.h"
-#include "seeds.h"
 #include "seed_mixin.h"
+#include "seeds.h"
 
 static const char usage_text[] =
     "usage: trace-seed [-hx] PROGRAM TRACEFILE SEED\n"
