@@ -113,46 +113,39 @@ TEST_P(WholeLines, EveryShortWordAsTheExactPathHasIt) {
   }
 }
 
+// Words of numbers, damaged numbers and labels that both random logs below
+// draw from; "5" and "-5" come first, for the lines of plain values.
+static const char *const log_words[] = {
+    "5",    "-5",  "+.5",   "5.", "1.e5", "1.5E-3", ".5e+2", "1e5",
+    "1.5e", "--1", "1.2.3", ".",  "-",    ":a:",    "::",
+};
+
 TEST_P(WholeLines, LinesOfEveryShapeAtEveryOffset) {
   // Words of every kind, long ones included, between runs of blanks and tabs,
   // CR, NUL and 0xFF bytes, from a value count of 0, a few and INT_MAX - 1.
-  static const char *const words[] = {
-      "5",
-      "-5",
-      "+.5",
-      "5.",
-      "1.e5",
-      "1.5E-3",
-      ".5e+2",
-      "1e5",
-      "1.5e",
-      "--1",
-      "1.2.3",
-      ".",
-      "-",
-      ":a:",
-      "::",
-      ":",
-      ":a:b:",
-      ":abc",
-      "'q",
-      "\"q",
-      "\\4",
-      "`x",
-      "x'y",
-      "5\r",
-      ":a:\r",
-      "\xff",
-      "7\xff",
-      "mean",
-      "0.000001",
-      "-0",
-      "-3.2768e+04",
-      "12345678901234567890123456789012345678901234567890.1234567890123",
-      "123456789012345678901234567890123456789012345678901234567890.12345678",
-      ":a-label-of-more-than-sixty-four-bytes-that-crosses-a-group-or-two-:",
-      ":a-label-of-more-than-sixty-four-bytes-with:an-inner-colon-in-it-here:",
-      "a-text-word-of-more-than-sixty-four-bytes-that-is-skipped-without-a-word"};
+  std::vector<const char *> words(std::begin(log_words), std::end(log_words));
+  words.insert(words.end(),
+               {":",
+                ":a:b:",
+                ":abc",
+                "'q",
+                "\"q",
+                "\\4",
+                "`x",
+                "x'y",
+                "5\r",
+                ":a:\r",
+                "\xff",
+                "7\xff",
+                "mean",
+                "0.000001",
+                "-0",
+                "-3.2768e+04",
+                "12345678901234567890123456789012345678901234567890.1234567890123",
+                "123456789012345678901234567890123456789012345678901234567890.12345678",
+                ":a-label-of-more-than-sixty-four-bytes-that-crosses-a-group-or-two-:",
+                ":a-label-of-more-than-sixty-four-bytes-with:an-inner-colon-in-it-here:",
+                "a-text-word-of-more-than-sixty-four-bytes-that-is-skipped-without-a-word"});
   static const char *const gaps[] = {" ", " ", " ", "\t", "  ", " \t "};
   std::mt19937 random(2026);
   for (int round = 0; round < 3000; round++) {
@@ -161,7 +154,7 @@ TEST_P(WholeLines, LinesOfEveryShapeAtEveryOffset) {
       text += gaps[random() % 6];
     int count = (int)(random() % 14);
     for (int i = 0; i < count; i++) {
-      text += words[random() % (sizeof words / sizeof words[0])];
+      text += words[random() % words.size()];
       if (i + 1 < count || random() % 6 == 0)
         text += gaps[random() % 6];
     }
@@ -179,30 +172,11 @@ TEST_P(WholeLines, ALogOfMixedLinesAsTheExactPathHasIt) {
   // word, long lines of many groups), among other lines, so that their words lie
   // at every offset of the groups and of the windows: taken whole, with the
   // values the exact path writes for each line in turn.
-  static const char *const words[] = {
-      "5",
-      "-5",
-      "+.5",
-      "5.",
-      "1.e5",
-      "1.5E-3",
-      ".5e+2",
-      "1e5",
-      "1.5e",
-      "--1",
-      "1.2.3",
-      ".",
-      "-",
-      ":a:",
-      "::",
-      "5\r",
-      "\xff",
-      "mean",
-      "0.000001",
-      "-3.2768e+04",
-      "x:y",
-      ":a-label-of-more-than-sixty-four-bytes-that-crosses-a-group-or-two-:",
-      "a-text-word-of-more-than-sixty-four-bytes-that-is-skipped-without-a-word"};
+  std::vector<const char *> words(std::begin(log_words), std::end(log_words));
+  words.insert(words.end(),
+               {"5\r", "\xff", "mean", "0.000001", "-3.2768e+04", "x:y",
+                ":a-label-of-more-than-sixty-four-bytes-that-crosses-a-group-or-two-:",
+                "a-text-word-of-more-than-sixty-four-bytes-that-is-skipped-without-a-word"});
   static const char *const gaps[] = {" ", " ", " ", " ", "\t", "  ", " \t "};
   std::mt19937 random(22);
   for (int round = 0; round < 40; round++) {
@@ -221,7 +195,7 @@ TEST_P(WholeLines, ALogOfMixedLinesAsTheExactPathHasIt) {
       int length = (int)(random() % (random() % 10 == 0 ? 120 : 12));
       bool plain = random() % 2;  // values one blank apart
       for (int i = 0; i < length; i++) {
-        text += plain ? words[random() % 2] : words[random() % (sizeof words / sizeof *words)];
+        text += plain ? words[random() % 2] : words[random() % words.size()];
         if (i + 1 < length || random() % 8 == 0)
           text += plain ? " " : gaps[random() % 7];
       }
