@@ -2,16 +2,16 @@
 // (byte_masks.h), for the whole-line path (whole_lines.h, whose opening
 // comment holds the rule every fast path keeps). Each fills the scan record of
 // field_scan.h as the exact scan would for the same bytes, so that the one
-// test of what a scan measured, scan_test_integer() or scan_test_real(), decides the
-// field on every path.
+// test of what a scan measured, scan_test_integer() or scan_test_real(),
+// decides the field on every path.
 // A field here is the bytes from line[start] up to line[end], 0 <= start <
 // end <= 63, ended by whitespace; bit i of each mask stands for line[i] (the
 // bits outside the field are ignored). A measure returns false when the
 // field is not in a common shape (a sign or a point out of place, a long
 // exponent): the caller then measures it with the byte scans of
-// field_scan.h, which take every shape. The counts that the
-// field's spec never reads may be left as the scan starts them: the callers
-// say which they need.
+// field_scan.h, which take every shape. The counts that the field's spec
+// never reads may be left as the scan starts them: the callers say which
+// they need.
 #ifndef FIELDPROBE_FIELD_MASKS_H
 #define FIELDPROBE_FIELD_MASKS_H
 
