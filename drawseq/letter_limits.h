@@ -41,6 +41,13 @@ double limit_first_parameter(double a, double b);
 double limit_second_parameter(double a, double b);
 double limit_product_of_parameters(double a, double b);
 
+// korvel-drawseq's cap on the uniforms one value may take: 2^21 (2097152). Its
+// Lehmer cycle holds 2^31 - 2 draws, and a value that sums a stretch of L of
+// them has the variance of its sum cut by about L / (2^31 - 2), the whole
+// cycle's sum being fixed; at 2^21 draws, 1/1024 of the cycle, the cut is at
+// most 0.1%. Every letter whose values sum draws is bounded by it.
+extern const double limit_stream_draws_per_value;
+
 // Returns the largest double m for which m * x is finite (x > 0, finite): the
 // largest mean whose values, the mean times gaps up to x, stay finite.
 double limit_largest_finite_factor(double x);

@@ -23,6 +23,8 @@
 
 #include "letter_limits.h"
 
+const double limit_stream_draws_per_value = 2097152.0;  // 2^21
+
 static const double largest_gap = -log(1.0 - 2147483646 / 2147483647.0);
 static const double largest_mean = limit_largest_finite_factor(largest_gap);
 static const double largest_sum_mean = limit_largest_finite_factor(largest_gap * (1 + 0x1p-12));
