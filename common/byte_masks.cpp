@@ -122,12 +122,13 @@ static void copy_blanks_made_portable(char *to, const char *from, size_t bytes, 
   }
 }
 
-static const byte_mask_ops portable_ops = {"portable",
-                                           false,
-                                           newlines_portable,
-                                           classify_portable,
-                                           classify_numbers_portable,
-                                           copy_blanks_made_portable};
+static constexpr byte_mask_ops portable_ops = {"portable",
+                                               false,
+                                               false,
+                                               newlines_portable,
+                                               classify_portable,
+                                               classify_numbers_portable,
+                                               copy_blanks_made_portable};
 
 #if defined(__x86_64__)
 
@@ -219,8 +220,13 @@ static void copy_blanks_made_sse2(char *to, const char *from, size_t bytes, char
   }
 }
 
-static const byte_mask_ops sse2_ops = {
-    "sse2", true, newlines_sse2, classify_sse2, classify_numbers_sse2, copy_blanks_made_sse2};
+static constexpr byte_mask_ops sse2_ops = {"sse2",
+                                           true,
+                                           false,
+                                           newlines_sse2,
+                                           classify_sse2,
+                                           classify_numbers_sse2,
+                                           copy_blanks_made_sse2};
 
 #define AVX2_FUNCTION __attribute__((target("avx2")))
 #define AVX512_FUNCTION __attribute__((target("avx512f,avx512bw")))
@@ -308,8 +314,13 @@ AVX2_FUNCTION static void copy_blanks_made_avx2(char *to, const char *from, size
   }
 }
 
-static const byte_mask_ops avx2_ops = {
-    "avx2", true, newlines_avx2, classify_avx2, classify_numbers_avx2, copy_blanks_made_avx2};
+static constexpr byte_mask_ops avx2_ops = {"avx2",
+                                           true,
+                                           false,
+                                           newlines_avx2,
+                                           classify_avx2,
+                                           classify_numbers_avx2,
+                                           copy_blanks_made_avx2};
 
 // Whether the processor has AVX-512BW, and the system keeps its registers.
 static bool has_avx512() {
@@ -369,32 +380,34 @@ AVX512_FUNCTION static void copy_blanks_made_avx512(char *to, const char *from, 
   }
 }
 
-static const byte_mask_ops avx512_ops = {"avx512",
-                                         true,
-                                         newlines_avx512,
-                                         classify_avx512,
-                                         classify_numbers_avx512,
-                                         copy_blanks_made_avx512};
+static constexpr byte_mask_ops avx512_ops = {"avx512",
+                                             true,
+                                             false,
+                                             newlines_avx512,
+                                             classify_avx512,
+                                             classify_numbers_avx512,
+                                             copy_blanks_made_avx512};
 
 #endif  // __x86_64__
 
-// The functions of path in this build, whether or not this processor has them.
-static const byte_mask_ops *built_ops(byte_mask_path path) {
-  switch (path) {
-  case byte_mask_portable:
-    return &portable_ops;
-#if defined(__x86_64__)
-  case byte_mask_sse2:
-    return &sse2_ops;
-  case byte_mask_avx2:
-    return &avx2_ops;
-  case byte_mask_avx512:
-    return &avx512_ops;
-#endif
-  default:
-    return nullptr;
-  }
+// ops with the fast rooms' scans built for the bit instructions.
+static constexpr byte_mask_ops with_bit_instructions(byte_mask_ops ops) {
+  ops.bit_instructions = true;
+  return ops;
 }
+
+// The functions of each path of this build, whether or not this processor has
+// them: [path][0] beside the baseline's scans, [path][1] beside those built for
+// the bit instructions.
+#if defined(__x86_64__)
+static constexpr byte_mask_ops built[][2] = {{portable_ops, with_bit_instructions(portable_ops)},
+                                             {sse2_ops, with_bit_instructions(sse2_ops)},
+                                             {avx2_ops, with_bit_instructions(avx2_ops)},
+                                             {avx512_ops, with_bit_instructions(avx512_ops)}};
+#else
+static constexpr byte_mask_ops built[][2] = {{portable_ops, portable_ops}};
+#endif
+static constexpr int built_paths = sizeof built / sizeof built[0];
 
 // Whether this processor has the instructions of path, a path of this build.
 static bool processor_has(byte_mask_path path) {
@@ -408,19 +421,36 @@ static bool processor_has(byte_mask_path path) {
   return true;
 }
 
+// Whether this processor has the bit instructions that the second copy of the
+// fast rooms' scans is built for (BYTE_MASK_BIT_INSTRUCTIONS).
+static bool processor_has_bit_instructions() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
+#else
+  return false;
+#endif
+}
+
+const byte_mask_ops *byte_mask_copy_of(byte_mask_path path, bool bits) {
+  if (path < 0 || path >= built_paths || !processor_has(path) ||
+      (bits && !processor_has_bit_instructions()))
+    return nullptr;
+  return &built[path][bits];
+}
+
 const byte_mask_ops *byte_mask_ops_of(byte_mask_path path) {
-  const byte_mask_ops *ops = built_ops(path);
-  return ops && processor_has(path) ? ops : nullptr;
+  const bool wide_generation = path == byte_mask_avx2 || path == byte_mask_avx512;
+  return byte_mask_copy_of(path, wide_generation && processor_has_bit_instructions());
 }
 
 const char *byte_mask_path_name(byte_mask_path path) {
-  const byte_mask_ops *ops = built_ops(path);
-  return ops ? ops->name : nullptr;
+  return path >= 0 && path < built_paths ? built[path][0].name : nullptr;
 }
 
 const byte_mask_ops *byte_mask_best() {
   for (int path = byte_mask_paths - 1; path > byte_mask_portable; path--)
     if (const byte_mask_ops *ops = byte_mask_ops_of((byte_mask_path)path))
       return ops;
-  return &portable_ops;
+  return byte_mask_ops_of(byte_mask_portable);
 }

@@ -87,15 +87,7 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
   free(plan_fields);
   plan_fields = (whole_field *)malloc(((size_t)count + 1) * sizeof(whole_field));
   whole_field *fields = plan_fields;
-  // The clone with the bit instructions only beside the masks of AVX2 and
-  // AVX-512, so that the SSE2 and portable paths stay the baseline's.
-  bool bits = false;
-#if defined(__x86_64__)
-  const bool wide_masks =
-      masks == byte_mask_ops_of(byte_mask_avx2) || masks == byte_mask_ops_of(byte_mask_avx512);
-  bits = wide_masks && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-#endif
-  *plan = {masks, fields, count, bits};
+  *plan = {masks, fields, count};
   if (!fields)
     return false;
   for (int i = 0; i < count; i++)
@@ -362,9 +354,9 @@ struct walk_end {
 }
 
 // The walk from from up to end, the rows made as fill says; as
-// whole_lines_take(). Compiled twice: for the baseline processor, and for one
-// with the bit instructions of the AVX2 generation (shifts by any register,
-// counts of trailing zeros, and-not).
+// whole_lines_take(). Inlined into two entries: the baseline's, and the one
+// built for the bit instructions (BYTE_MASK_BIT_INSTRUCTIONS: shifts by any
+// register, counts of trailing zeros, and-not).
 [[gnu::always_inline]] static inline const unsigned char *lines_in(const whole_lines_plan *plan,
                                                                    row_fill *fill,
                                                                    const unsigned char *end,
@@ -473,10 +465,12 @@ static const unsigned char *lines_baseline(const whole_lines_plan *plan, row_fil
   return lines_in(plan, fill, end, line, stop);
 }
 
-#if defined(__x86_64__)
-__attribute__((target("bmi,bmi2"))) static const unsigned char *lines_bits(
-    const whole_lines_plan *plan, row_fill *fill, const unsigned char *end, unsigned long *line,
-    whole_lines_stop *stop) {
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+BYTE_MASK_BIT_INSTRUCTIONS static const unsigned char *lines_bits(const whole_lines_plan *plan,
+                                                                  row_fill *fill,
+                                                                  const unsigned char *end,
+                                                                  unsigned long *line,
+                                                                  whole_lines_stop *stop) {
   return lines_in(plan, fill, end, line, stop);
 }
 #endif
@@ -487,7 +481,9 @@ const unsigned char *whole_lines_take(const whole_lines_plan *plan, const unsign
   if (!plan->masks->wide)
     return lines_on_words(plan, from, end, line, stop);
   row_fill fill = {plan->masks, from, (size_t)(end - from) / 64 + 2, 0, 4};
-  if (plan->bits)
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+  if (plan->masks->bit_instructions)
     return lines_bits(plan, &fill, end, line, stop);
+#endif
   return lines_baseline(plan, &fill, end, line, stop);
 }

@@ -58,7 +58,6 @@ struct whole_lines_plan {
   const byte_mask_ops *masks;  // the path of the masks
   whole_field *fields;         // one per spec, count of them, then one of whole_measure_none
   int count;
-  bool bits;  // the walk compiled for the bit instructions of the AVX2 generation
 };
 
 // Makes *plan for the count specs (at least 1) and the masks' path masks.

@@ -184,17 +184,14 @@ struct scan {
   long long values;                    // values written in this call
 };
 
-// The number of bits set in x: the processor's instruction where this copy of the
-// room is compiled for it, sums of bit fields on the baseline, which lacks it.
+// The number of bits set in x, as sums of bit fields: the compiler makes them the
+// processor's one instruction in the scan built for the bit instructions, while
+// the baseline, which lacks it, keeps them.
 static inline unsigned bit_count(uint64_t x) {
-#if defined(__POPCNT__)
-  return (unsigned)__builtin_popcountll(x);
-#else
   x -= (x >> 1) & 0x5555555555555555;
   x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
   x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
   return (unsigned)((x * 0x0101010101010101) >> 56);
-#endif
 }
 
 // Makes the window of the groups from byte origin on that the line whose last byte
@@ -658,23 +655,9 @@ static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop)
   }
 }
 
-// This file is compiled twice on x86-64: once for the baseline, and once more,
-// as whole_lines_bits.cpp, for processors with the bit instructions (BMI1, BMI2
-// and POPCNT), which the checks and the counts of the masks use at every group.
-// Each copy has its own scan; whole_lines_take() picks one. The build defines
-// WHOLE_LINES_BITS_BUILT where it compiles the second copy.
-#if defined(WHOLE_LINES_BIT_INSTRUCTIONS)
-#define WHOLE_LINES_SCAN whole_lines_scan_bits
-#else
-#define WHOLE_LINES_SCAN whole_lines_scan_baseline
-#endif
-
-// whole_lines_take() on this copy's instructions.
-size_t WHOLE_LINES_SCAN(whole_lines_run *run, const char *data, size_t available,
-                        whole_lines_stop *stop);
-
-size_t WHOLE_LINES_SCAN(whole_lines_run *run, const char *data, size_t available,
-                        whole_lines_stop *stop) {
+// One call's scan, on the instructions of the entry that inlines it.
+[[gnu::always_inline]] static inline size_t scan_lines(whole_lines_run *run, const char *data,
+                                                       size_t available, whole_lines_stop *stop) {
   scan sc;
   sc.run = run;
   sc.data = data;
@@ -700,7 +683,23 @@ size_t WHOLE_LINES_SCAN(whole_lines_run *run, const char *data, size_t available
   return taken;
 }
 
-#if !defined(WHOLE_LINES_BIT_INSTRUCTIONS)
+// The scan on the baseline's instructions and on the bit instructions: every
+// function it calls is inlined into each entry (flatten), so that the whole scan
+// is compiled for the entry's instructions.
+[[gnu::flatten]] static size_t scan_baseline(whole_lines_run *run, const char *data,
+                                             size_t available, whole_lines_stop *stop) {
+  return scan_lines(run, data, available, stop);
+}
+
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+[[gnu::flatten]] BYTE_MASK_BIT_INSTRUCTIONS static size_t scan_bits(whole_lines_run *run,
+                                                                    const char *data,
+                                                                    size_t available,
+                                                                    whole_lines_stop *stop) {
+  return scan_lines(run, data, available, stop);
+}
+#endif
+
 size_t whole_lines_room(size_t available) {
   // The values of a line never outgrow it: the keyword and its delimiter make up
   // for the terminator, each value's delimiter for its separator. The copies of
@@ -708,28 +707,11 @@ size_t whole_lines_room(size_t available) {
   return available + 64;
 }
 
-#if defined(WHOLE_LINES_BITS_BUILT)
-size_t whole_lines_scan_bits(whole_lines_run *run, const char *data, size_t available,
-                             whole_lines_stop *stop);
-
-// Whether the scan with the bit instructions runs for masks: on the AVX2 and
-// AVX-512 paths, whose processors have those instructions, once the processor
-// says so too. The portable and SSE2 paths keep the baseline's scan, as a
-// processor without AVX2 runs it.
-static bool with_bit_instructions(const byte_mask_ops *masks) {
-  return (masks == byte_mask_ops_of(byte_mask_avx2) ||
-          masks == byte_mask_ops_of(byte_mask_avx512)) &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
-}
-#endif
-
 size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available,
                         whole_lines_stop *stop) {
-#if defined(WHOLE_LINES_BITS_BUILT)
-  if (with_bit_instructions(run->masks))
-    return whole_lines_scan_bits(run, data, available, stop);
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+  if (run->masks->bit_instructions)
+    return scan_bits(run, data, available, stop);
 #endif
-  return whole_lines_scan_baseline(run, data, available, stop);
+  return scan_baseline(run, data, available, stop);
 }
-#endif

@@ -495,7 +495,7 @@ TEST_P(FieldprobePaths, LongLinesOfManyFieldsGiveTheByteByByteRun) {
   EXPECT_LT(failed_runs, rounds * 9 / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FieldprobePaths, testing::ValuesIn(mask_paths_built()),
+INSTANTIATE_TEST_SUITE_P(Paths, FieldprobePaths, testing::ValuesIn(mask_copies_built()),
                          mask_path_test_name);
 
 TEST(Fieldprobe, TheProgramRunsOnTheFastestMasksAndTheDefaultBlock) {

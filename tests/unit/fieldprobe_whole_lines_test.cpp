@@ -161,5 +161,5 @@ TEST_P(FieldprobeWholeLines, TakesLinesOfAnyNumberOfFieldsAndNoFieldMoreOrLess) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FieldprobeWholeLines, testing::ValuesIn(mask_paths_built()),
+INSTANTIATE_TEST_SUITE_P(Paths, FieldprobeWholeLines, testing::ValuesIn(mask_copies_built()),
                          mask_path_test_name);

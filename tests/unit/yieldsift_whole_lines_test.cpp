@@ -248,5 +248,5 @@ TEST_P(WholeLines, TakesTheWholeLinesOfALogAndStopsWhereTheExactPathMust) {
   EXPECT_EQ(take(masks, log + long_line, '\n', 0).stop, whole_lines_exact);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, WholeLines, testing::ValuesIn(mask_paths_built()),
+INSTANTIATE_TEST_SUITE_P(Paths, WholeLines, testing::ValuesIn(mask_copies_built()),
                          mask_path_test_name);
