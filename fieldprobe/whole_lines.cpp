@@ -76,17 +76,9 @@ static whole_field plan_field_of(const field_spec *spec) {
   return field;
 }
 
-// The fields of the plan of the run. Here, where a run that fails ends the
-// process from inside the loop, its memory is still reachable then, or the
-// sanitizer build reports it as leaked; a run that ended early in a process
-// that goes on (a fuzzing harness) left it allocated for the next.
-static whole_field *plan_fields;
-
 bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int count,
                            const byte_mask_ops *masks) {
-  free(plan_fields);
-  plan_fields = (whole_field *)malloc(((size_t)count + 1) * sizeof(whole_field));
-  whole_field *fields = plan_fields;
+  whole_field *fields = (whole_field *)malloc(((size_t)count + 1) * sizeof(whole_field));
   *plan = {masks, fields, count};
   if (!fields)
     return false;
@@ -97,8 +89,7 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
 }
 
 void whole_lines_plan_free(whole_lines_plan *plan) {
-  free(plan_fields);
-  plan_fields = nullptr;
+  free(plan->fields);
   plan->fields = nullptr;
 }
 
