@@ -110,15 +110,16 @@ static inline uint64_t zero_bytes(uint64_t x) {
 }
 
 // Eight bytes at a time in a word, without branches.
-static void copy_blanks_made_portable(char *to, const char *from, size_t bytes, char made) {
+static void copy_blanks_made_portable(char *copy, const char *source, size_t length,
+                                      char separator) {
   const uint64_t every = 0x0101010101010101;
-  const uint64_t blank = every * ' ', tab = every * '\t', by = every * (unsigned char)made;
-  for (size_t at = 0; at < bytes; at += 8) {
+  const uint64_t blank = every * ' ', tab = every * '\t', by = every * (unsigned char)separator;
+  for (size_t at = 0; at < length; at += 8) {
     uint64_t v;
-    memcpy(&v, from + at, 8);
+    memcpy(&v, source + at, 8);
     uint64_t delimiter = zero_bytes(v ^ blank) | zero_bytes(v ^ tab);
     v = (v & ~delimiter) | (by & delimiter);
-    memcpy(to + at, &v, 8);
+    memcpy(copy + at, &v, 8);
   }
 }
 
@@ -207,15 +208,16 @@ static void classify_numbers_sse2(const char *bytes, size_t groups, uint64_t *ma
   }
 }
 
-static void copy_blanks_made_sse2(char *to, const char *from, size_t bytes, char made) {
-  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), by = _mm_set1_epi8(made);
-  for (size_t at = 0; at < bytes; at += 64) {
+static void copy_blanks_made_sse2(char *copy, const char *source, size_t length, char separator) {
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'),
+                by = _mm_set1_epi8(separator);
+  for (size_t at = 0; at < length; at += 64) {
 #pragma GCC unroll 4
     for (int c = 0; c < 4; c++) {
-      __m128i v = _mm_loadu_si128((const __m128i *)(from + at + 16 * c));
+      __m128i v = _mm_loadu_si128((const __m128i *)(source + at + 16 * c));
       __m128i delimiter = _mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab));
       v = _mm_or_si128(_mm_andnot_si128(delimiter, v), _mm_and_si128(delimiter, by));
-      _mm_storeu_si128((__m128i *)(to + at + 16 * c), v);
+      _mm_storeu_si128((__m128i *)(copy + at + 16 * c), v);
     }
   }
 }
@@ -300,16 +302,16 @@ AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups
   }
 }
 
-AVX2_FUNCTION static void copy_blanks_made_avx2(char *to, const char *from, size_t bytes,
-                                                char made) {
+AVX2_FUNCTION static void copy_blanks_made_avx2(char *copy, const char *source, size_t length,
+                                                char separator) {
   const __m256i blank = _mm256_set1_epi8(' '), tab = _mm256_set1_epi8('\t'),
-                by = _mm256_set1_epi8(made);
-  for (size_t at = 0; at < bytes; at += 64) {
+                by = _mm256_set1_epi8(separator);
+  for (size_t at = 0; at < length; at += 64) {
 #pragma GCC unroll 2
     for (int h = 0; h < 2; h++) {
-      __m256i v = _mm256_loadu_si256((const __m256i *)(from + at + 32 * h));
+      __m256i v = _mm256_loadu_si256((const __m256i *)(source + at + 32 * h));
       __m256i delimiter = _mm256_or_si256(_mm256_cmpeq_epi8(v, blank), _mm256_cmpeq_epi8(v, tab));
-      _mm256_storeu_si256((__m256i *)(to + at + 32 * h), _mm256_blendv_epi8(v, by, delimiter));
+      _mm256_storeu_si256((__m256i *)(copy + at + 32 * h), _mm256_blendv_epi8(v, by, delimiter));
     }
   }
 }
@@ -369,14 +371,14 @@ AVX512_FUNCTION static void classify_numbers_avx512(const char *bytes, size_t gr
     store_numbers(masks, stride, g, numbers_avx512(_mm512_loadu_si512(bytes + 64 * g)));
 }
 
-AVX512_FUNCTION static void copy_blanks_made_avx512(char *to, const char *from, size_t bytes,
-                                                    char made) {
+AVX512_FUNCTION static void copy_blanks_made_avx512(char *copy, const char *source, size_t length,
+                                                    char separator) {
   const __m512i blank = _mm512_set1_epi8(' '), tab = _mm512_set1_epi8('\t'),
-                by = _mm512_set1_epi8(made);
-  for (size_t at = 0; at < bytes; at += 64) {
-    __m512i v = _mm512_loadu_si512(from + at);
+                by = _mm512_set1_epi8(separator);
+  for (size_t at = 0; at < length; at += 64) {
+    __m512i v = _mm512_loadu_si512(source + at);
     __mmask64 delimiter = _mm512_cmpeq_epi8_mask(v, blank) | _mm512_cmpeq_epi8_mask(v, tab);
-    _mm512_storeu_si512(to + at, _mm512_mask_mov_epi8(v, delimiter, by));
+    _mm512_storeu_si512(copy + at, _mm512_mask_mov_epi8(v, delimiter, by));
   }
 }
 

@@ -52,10 +52,10 @@ typedef void (*class_mask_function)(const char *bytes, size_t groups, byte_masks
 typedef void (*number_mask_function)(const char *bytes, size_t groups, uint64_t *masks,
                                      size_t stride);
 
-// Copies from[0, bytes) to to, each blank and tab made the byte made. May read and
-// write whole 64-byte groups: up to 63 bytes past from + bytes and to + bytes,
-// which must be readable and free.
-typedef void (*blank_copy_function)(char *to, const char *from, size_t bytes, char made);
+// Copies source[0, length) to copy, each blank and tab replaced by separator. May
+// read and write whole 64-byte groups: up to 63 bytes past source + length and
+// copy + length, which must be readable and free.
+typedef void (*blank_copy_function)(char *copy, const char *source, size_t length, char separator);
 
 enum byte_mask_path {
   byte_mask_portable,
