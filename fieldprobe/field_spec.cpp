@@ -24,14 +24,12 @@ void parse_spec(field_spec *spec, const char *word) {
   const size_t len = strlen(word);
   *spec = field_spec{kind_real, 0, 0, family_real};
 
-  // The single-letter kinds stand alone, and only as the first byte.
-  const void *single =
-      len > 0 ? memchr(kind_letters + kind_skip, word[0], kind_nonpositive - kind_skip + 1)
-              : nullptr;
-  if (single) {
+  // The single-letter kinds (* to n) stand alone, and only as the first byte.
+  const char *single = len > 0 ? strchr(kind_letters + kind_skip, word[0]) : nullptr;
+  if (single && single <= kind_letters + kind_nonpositive) {
     if (len != 1)
       refuse("\nfieldprobe error: cannot require two different formats '%s'\n", word);
-    spec->kind = (field_kind)((const char *)single - kind_letters);
+    spec->kind = (field_kind)(single - kind_letters);
     spec->family = spec->kind == kind_skip ? family_skip : family_integer;
     return;
   }
