@@ -27,6 +27,8 @@ tar -C "$root" --exclude=./.git --exclude=./build --exclude='./build-*' --exclud
 mkdir "$tree/build"
 cp -a "$bin" "$tree/build/bin" || exit 1
 rm "$tree/build/bin/korvel-drawseq"
+# Readable by the other user whatever the umask the checkout was made under.
+chmod -R a+rX "$tree"
 lock_out() {  # makes the tree unwritable to the user the commands run as
   [ "$(id -u)" = 0 ] || chmod -R a-w "$tree"
 }
