@@ -77,6 +77,7 @@ check "a failing program's status and message pass through" fieldprobe d d
 # A lock the owner left behind (a root ./run makes it 0644) changes nothing.
 chmod -R u+w "$tree"
 : >"$tree/build.lock"
+chmod 644 "$tree/build.lock"
 lock_out
 input=/dev/null
 check "a trace generator, build.lock the owner's" gsl-drawseq -N 3 - e 4.5 123
