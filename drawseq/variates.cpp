@@ -135,10 +135,11 @@ struct gamma_trial {
 // Runs Marsaglia and Tsang's trials for shape a >= 1 until one is accepted. A
 // trial draws a normal x by inversion (one uniform) and, when 1 + c x > 0, a
 // uniform u (a second): it is accepted when u < 1 - 0.0331 x^4 or when
-// log u < x^2 / 2 + d (1 - v + log v), v = (1 + c x)^3. A trial is accepted with
-// a chance of 0.951 or more (the least at a = 1, 0.988 at a = 10, tending to 1),
-// so a value takes about 2.1 uniforms at a = 1, 2.02 at a = 10, and more than
-// 2k with a chance below 0.05^k.
+// log u < x^2 / 2 + d (1 - v + log v), v = (1 + c x)^3. A trial is rejected with
+// a chance of 0.0484 at a = 1, 0.0030 at a = 10, falling as a grows (measured on
+// 4e6 values), so a value takes 2.094 uniforms on average at a = 1, 2.006 at
+// a = 10, tending to 2, and more than 2k uniforms with a chance below 0.0484^k
+// (more than 30 below 2^-64).
 static gamma_trial gamma_accepted(double a) {
   const double d = a - 1.0 / 3.0;
   const double c = 1.0 / sqrt(9.0 * d);
@@ -175,8 +176,9 @@ double draw_weibull(double scale, double shape) {
 }
 
 // Returns the log of a gamma variate of that shape and scale 1, drawn as
-// draw_gamma() draws it: finite for a shape of 2^-1017 or more, where a gamma
-// itself would long have become 0.
+// draw_gamma() draws it: finite for a shape above 1.2e-307, where log(U) / shape
+// stays above -DBL_MAX (log U is at least -21.49), though the gamma itself is 0
+// for most such values.
 static double log_gamma_variate(double shape) {
   const gamma_trial trial = gamma_accepted(shape < 1.0 ? shape + 1.0 : shape);
   double log_g = log(trial.d) + 3.0 * log1p(trial.t);

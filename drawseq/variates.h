@@ -45,8 +45,9 @@ double draw_lognormal(double mean_log, double sd_log);
 
 // Returns a gamma variate of that shape and scale (mean shape * scale), by an
 // exact rejection method (see variates.cpp). Each trial draws one or two
-// uniforms; a shape below 1 draws one more after the accepted trial. Expects
-// shape > 0.
+// uniforms, a shape below 1 one more after the accepted trial: on average 2.094
+// uniforms a value at shape 1, fewer above (tending to 2), at most 3.094 below;
+// more than 30 (31 below shape 1) with a chance below 2^-64. Expects shape > 0.
 double draw_gamma(double shape, double scale);
 
 // Returns scale * (-log(1 - U))^(1 / shape), the Weibull law by inversion, with
@@ -55,8 +56,8 @@ double draw_weibull(double scale, double shape);
 
 // Returns X / (X + Y) for independent gammas X of shape a and Y of shape b,
 // formed from their logarithms, so that two gammas too small for a double still
-// give a value in [0, 1]. Draws X's uniforms, then Y's, as draw_gamma() does.
-// Expects a > 0 and b > 0.
+// give a value in [0, 1]. Draws X's uniforms, then Y's, as draw_gamma() does:
+// at most 6.19 on average. Expects a > 1.2e-307 and b > 1.2e-307.
 double draw_beta(double a, double b);
 
 // Returns the sum of the squares of k standard normals (draw_normal(0, 1)), 0.0
