@@ -112,4 +112,15 @@ if [ "$got" != 1 ] || [ -e "$scratch/g/rep-1.row" ] ||
   cat "$scratch/out" >&2
   fail=1
 fi
+
+# A utilisation without its exponent, 0.8017209 where mm1 writes %e, has the
+# seven significant digits that s7 counts, but E7 asks for the mark: refused.
+printf '#!/bin/sh\necho "OUTPUT :customers: 20000 :mean_wait: 4.100000 :utilisation: 0.8017209"\n' >"$scratch/gbin/mm1"
+"$replicate" -c -d "$scratch/gbin" -R 2 -n 10 "$scratch/f" >"$scratch/out" 2>&1
+got=$?
+if [ "$got" != 1 ] || ! grep -q 'its last row is missing or malformed' "$scratch/out"; then
+  echo "a utilisation without its exponent: status $got, expected 1 and the replication named:" >&2
+  cat "$scratch/out" >&2
+  fail=1
+fi
 exit $fail
