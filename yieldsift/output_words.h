@@ -9,34 +9,7 @@
 #ifndef YIELDSIFT_OUTPUT_WORDS_H
 #define YIELDSIFT_OUTPUT_WORDS_H
 
-#include <stddef.h>
 #include <stdio.h>
-
-// What the first word of a line is, to the one test of the keyword.
-enum output_keyword_test {
-  keyword_other,           // not OUTPUT: the line is not an OUTPUT line
-  keyword_then_delimiter,  // OUTPUT, then a blank or a tab: the words follow
-  keyword_then_nul,        // OUTPUT, then a NUL: an OUTPUT line without words
-};
-
-// Tests the first word of line, after its blanks and tabs, for the keyword OUTPUT,
-// and sets *end to the byte after the keyword when it is there. Only a blank, a
-// tab or a NUL ends the keyword: "OUTPUT\n" is no OUTPUT line. Reads no byte past
-// the first that differs from the keyword, so at most seven past the blanks.
-static inline output_keyword_test test_output_keyword(const char *line, const char **end) {
-  // Most lines fail at their first byte: a plain loop beats the library calls'
-  // set-up here. The keyword holds no NUL, so a NUL stops the comparison.
-  while (*line == ' ' || *line == '\t')
-    line++;
-  static const char keyword[] = "OUTPUT";
-  for (size_t i = 0; i < sizeof keyword - 1; i++)
-    if (line[i] != keyword[i])
-      return keyword_other;
-  *end = line + sizeof keyword - 1;
-  if (**end == ' ' || **end == '\t')
-    return keyword_then_delimiter;
-  return **end == '\0' ? keyword_then_nul : keyword_other;
-}
 
 // Values written so far in the run, never reset. Only whether it is 0 matters: it
 // decides whether a line ends with the terminator. It stops at INT_MAX rather than

@@ -32,10 +32,6 @@
 #include <immintrin.h>
 #endif
 
-// The bytes of a group of the masks, and the bit of its last byte.
-static const size_t group_size = 64;
-static const size_t last_bit = group_size - 1;
-
 // Returns a + b + *carry, and leaves in *carry the carry out of it (0 or 1).
 static inline uint64_t add_carried(uint64_t a, uint64_t b, uint64_t *carry) {
 #if defined(__x86_64__)
@@ -106,8 +102,9 @@ struct number_words {
 
 // The words of the group of classes m, carried on from the group before by
 // *carry: sets *c but for the checks of numbers, and *n for them.
-[[gnu::always_inline]] static inline void word_checks(const byte_masks &m, word_carry *carry,
-                                                      group_check *c, number_words *n) {
+__attribute__((always_inline)) static inline void word_checks(const byte_masks &m,
+                                                              word_carry *carry, group_check *c,
+                                                              number_words *n) {
   uint64_t delimiter = m.newline | m.blank;
   uint64_t word = ~delimiter;
   uint64_t before = word << 1 | carry->word;
@@ -122,19 +119,21 @@ struct number_words {
                          (end & colon_before & ~(m.colon << 1 | carry->colon)) |
                          (end & (opening << 1 | carry->lone_colon));
 
-  carry->word = word >> last_bit;
-  carry->colon = m.colon >> last_bit;
-  carry->colon_word = colon_word >> last_bit;
-  carry->inner_colon = inner >> last_bit;
-  carry->lone_colon = opening >> last_bit;
+  carry->word = word >> 63;
+  carry->colon = m.colon >> 63;
+  carry->colon_word = colon_word >> 63;
+  carry->inner_colon = inner >> 63;
+  carry->lone_colon = opening >> 63;
   *c = {start, end, colon_wrong, (delimiter & ~before) | m.nul, 0};
   *n = {word & ~colon_word, end & ~colon_before};
 }
 
 // Adds to c->wrong the checks of the numbers n of the group of classes m, carried
 // on from the group before by *carry.
-[[gnu::always_inline]] static inline void number_checks(const byte_masks &m, const number_words &n,
-                                                        number_carry *carry, group_check *c) {
+__attribute__((always_inline)) static inline void number_checks(const byte_masks &m,
+                                                                const number_words &n,
+                                                                number_carry *carry,
+                                                                group_check *c) {
   uint64_t number = n.number;
   uint64_t start = c->start;
   uint64_t exponent = m.exponent & number;
@@ -155,14 +154,14 @@ struct number_words {
               ((first_point << 1 | carry->first_point) & ~m.digit) |
               (n.end & ((tail << 1 | carry->tail) | (has_exponent & ~has_point)));
 
-  carry->exponent = exponent >> last_bit;
-  carry->tail = tail >> last_bit;
-  carry->signed_start = signed_start >> last_bit;
-  carry->first_point = first_point >> last_bit;
+  carry->exponent = exponent >> 63;
+  carry->tail = tail >> 63;
+  carry->signed_start = signed_start >> 63;
+  carry->first_point = first_point >> 63;
 }
 
 // Groups classified at a time at most; a run of OUTPUT lines takes this many.
-static const size_t class_groups = 64;
+enum { class_groups = 64 };
 
 // One call's scan: the data, the classes and checks of a window of 64-byte groups
 // that starts at any byte, and the values written so far.
@@ -201,13 +200,13 @@ static inline unsigned bit_count(uint64_t x) {
 // then be the first byte after a delimiter, from which on the words are all that
 // count).
 static void make_window(scan *sc, size_t origin, size_t last) {
-  size_t count = sc->streak ? class_groups : (last - origin) / group_size + 1;
+  size_t count = sc->streak ? (size_t)class_groups : (last - origin) / 64 + 1;
   if (count > class_groups)
     count = class_groups;
-  size_t most = (sc->available - origin + last_bit) / group_size;
+  size_t most = (sc->available - origin + 63) / 64;
   if (count > most)
     count = most;
-  if (origin != sc->origin + group_size * sc->window_count)
+  if (origin != sc->origin + 64 * sc->window_count)
     sc->carry = {};
   sc->run->masks->classify(sc->data + origin, count, sc->classes);
   number_words numbers[class_groups];
@@ -226,7 +225,7 @@ static void make_window(scan *sc, size_t origin, size_t last) {
     uint64_t bad = c.wrong | c.gap;
     c.bad = bad;
     if (bad)
-      last_bad = origin + group_size * i + group_size - (size_t)__builtin_clzll(bad);
+      last_bad = origin + 64 * i + 64 - (size_t)__builtin_clzll(bad);
     ends += bit_count(c.end);
   }
   sc->carry.numbers = number;
@@ -237,21 +236,21 @@ static void make_window(scan *sc, size_t origin, size_t last) {
 // Whether the line whose words start at from and whose last byte is at last fits in
 // one window.
 static inline bool fits_window(size_t from, size_t last) {
-  return (last - from) / group_size + 1 < class_groups;
+  return (last - from) / 64 + 1 < class_groups;
 }
 
 // Returns the place in the window of the group that holds byte at of the line
 // whose words start at from and whose last byte is at last, making the window
 // first when it lacks that group: from the group after the window when at lies
-// there and the line does not fit in a window, otherwise from from, so that a
+// there and the line does not fit in a window, otherwise from the words' start, so that a
 // line that fits in one finds all its groups there.
 static inline size_t window_place(scan *sc, size_t at, size_t from, size_t last) {
-  size_t place = (at - sc->origin) / group_size;
+  size_t place = (at - sc->origin) / 64;
   if (at < sc->origin || place >= sc->window_count) {
-    size_t next = sc->origin + group_size * sc->window_count;
-    bool follows = at >= next && at - next < group_size;
+    size_t next = sc->origin + 64 * sc->window_count;
+    bool follows = at >= next && at - next < 64;
     make_window(sc, follows && (at == from || !fits_window(from, last)) ? next : from, last);
-    place = (at - sc->origin) / group_size;
+    place = (at - sc->origin) / 64;
   }
   return place;
 }
@@ -266,8 +265,8 @@ static inline uint64_t line_range(size_t base, size_t from, size_t newline) {
   uint64_t range = ~(uint64_t)0;
   if (from > base)
     range <<= from - base;
-  if (newline - base < last_bit)
-    range &= ~(uint64_t)0 >> (last_bit - (newline - base));
+  if (newline - base < 63)
+    range &= ~(uint64_t)0 >> (63 - (newline - base));
   return range;
 }
 
@@ -288,13 +287,13 @@ static inline void end_line(scan *sc, char *at, long long line_values) {
 // window's masks, are then made the separator one by one.
 static inline char *copy_run(const scan *sc, char *at, size_t start, size_t end) {
   const size_t origin = sc->origin;
-  if (sc->run->masks->wide || start < origin || end > origin + group_size * sc->window_count) {
+  if (sc->run->masks->wide || start < origin || end > origin + 64 * sc->window_count) {
     sc->run->masks->copy_blanks_made(at, sc->data + start, end - start, sc->run->separator);
     return at + (end - start);
   }
   memcpy(at, sc->data + start, end - start);
-  for (size_t place = (start - origin) / group_size; origin + group_size * place < end; place++) {
-    size_t base = origin + group_size * place;
+  for (size_t place = (start - origin) / 64; origin + 64 * place < end; place++) {
+    size_t base = origin + 64 * place;
     for (uint64_t blanks = sc->classes[place].blank & line_range(base, start, end - 1); blanks;
          blanks &= blanks - 1)
       at[base + (size_t)__builtin_ctzll(blanks) - start] = sc->run->separator;
@@ -313,7 +312,7 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
   char *at = sc->written;
   for (size_t low = from;;) {
     size_t place = window_place(sc, low, from, newline);
-    size_t base = sc->origin + group_size * place;
+    size_t base = sc->origin + 64 * place;
     const group_check &c = sc->checks[place];
     uint64_t range = line_range(base, low, newline);
     if ((c.wrong | c.gap) & range)
@@ -321,12 +320,12 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
     line_values += bit_count(c.end & range);
     // Without vector registers, each group's part while its masks are at hand
     // (what is written counts only once the line is taken).
-    size_t high = newline - base < group_size ? newline : base + group_size;
+    size_t high = newline - base < 64 ? newline : base + 64;
     if (!wide && high > low)
       at = copy_run(sc, at, low, high);
-    if (newline - base < group_size)
+    if (newline - base < 64)
       break;
-    low = base + group_size;
+    low = base + 64;
   }
   // 64 bytes are readable behind the data and free behind the values.
   if (wide)
@@ -337,8 +336,8 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
 
 // The ends of the window in [origin, at] (at in the window).
 static inline unsigned ends_through(const scan *sc, size_t at) {
-  size_t place = (at - sc->origin) / group_size;
-  uint64_t through = ~(uint64_t)0 >> (last_bit - (at - sc->origin) % group_size);
+  size_t place = (at - sc->origin) / 64;
+  uint64_t through = ~(uint64_t)0 >> (63 - (at - sc->origin) % 64);
   return sc->ends_before[place] + bit_count(sc->checks[place].end & through);
 }
 
@@ -347,19 +346,18 @@ static inline unsigned ends_through(const scan *sc, size_t at) {
 // groups.
 static bool copy_values_in_window(scan *sc, size_t from, size_t newline) {
   const size_t origin = sc->origin;
-  size_t last = (newline - origin) / group_size;
-  uint64_t through =
-      ~(uint64_t)0 >> (last_bit - (newline - origin) % group_size);  // up to the newline
+  size_t last = (newline - origin) / 64;
+  uint64_t through = ~(uint64_t)0 >> (63 - (newline - origin) % 64);  // up to the newline
   unsigned line_values;
-  if ((from - origin) / group_size == last) {  // a line in one group
-    uint64_t range = through & (~(uint64_t)0 << (from - origin) % group_size);
+  if ((from - origin) / 64 == last) {  // a line in one group
+    uint64_t range = through & (~(uint64_t)0 << (from - origin) % 64);
     if (sc->checks[last].bad & range)
       return false;
     line_values = bit_count(sc->checks[last].end & range);
   } else {
     uint64_t bad = sc->checks[last].bad & through;
-    size_t last_bad = bad ? origin + group_size * last + group_size - (size_t)__builtin_clzll(bad)
-                          : sc->bad_before[last];
+    size_t last_bad =
+        bad ? origin + 64 * last + 64 - (size_t)__builtin_clzll(bad) : sc->bad_before[last];
     if (last_bad > from)
       return false;
     line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
@@ -373,27 +371,26 @@ static bool copy_values_in_window(scan *sc, size_t from, size_t newline) {
 // in the masks of field of the window's groups; last + 1 when none is.
 static inline size_t next_bit(const scan *sc, uint64_t group_check::*field, size_t at,
                               size_t last) {
-  size_t place = (at - sc->origin) / group_size;
-  uint64_t bits = sc->checks[place].*field & (~(uint64_t)0 << (at - sc->origin) % group_size);
-  size_t end_place = (last - sc->origin) / group_size;
+  size_t place = (at - sc->origin) / 64;
+  uint64_t bits = sc->checks[place].*field & (~(uint64_t)0 << (at - sc->origin) % 64);
+  size_t end_place = (last - sc->origin) / 64;
   while (!bits) {
     if (++place > end_place)
       return last + 1;
     bits = sc->checks[place].*field;
   }
-  size_t found = sc->origin + group_size * place + (size_t)__builtin_ctzll(bits);
+  size_t found = sc->origin + 64 * place + (size_t)__builtin_ctzll(bits);
   return found <= last ? found : last + 1;
 }
 
 // The last word start at or before at, one that lies at or after low (both in the
 // window).
 static inline size_t start_before(const scan *sc, size_t at, size_t low) {
-  size_t place = (at - sc->origin) / group_size;
-  uint64_t bits =
-      sc->checks[place].start & (~(uint64_t)0 >> (last_bit - (at - sc->origin) % group_size));
-  while (!bits && place > (low - sc->origin) / group_size)
+  size_t place = (at - sc->origin) / 64;
+  uint64_t bits = sc->checks[place].start & (~(uint64_t)0 >> (63 - (at - sc->origin) % 64));
+  while (!bits && place > (low - sc->origin) / 64)
     bits = sc->checks[--place].start;
-  return sc->origin + group_size * place + last_bit - (size_t)__builtin_clzll(bits);
+  return sc->origin + 64 * place + 63 - (size_t)__builtin_clzll(bits);
 }
 
 // The line whose groups all lie in the window and whose words that are no value
@@ -402,9 +399,8 @@ static inline size_t start_before(const scan *sc, size_t at, size_t low) {
 // and counted nothing, for a line that holds a NUL or a word that draws a message.
 static bool skip_words_in_window(scan *sc, size_t from, size_t newline) {
   const size_t origin = sc->origin;
-  for (size_t place = (from - origin) / group_size; place <= (newline - origin) / group_size;
-       place++)
-    if (sc->classes[place].nul & line_range(origin + group_size * place, from, newline))
+  for (size_t place = (from - origin) / 64; place <= (newline - origin) / 64; place++)
+    if (sc->classes[place].nul & line_range(origin + 64 * place, from, newline))
       return false;  // the words would end at the NUL
   char *at = sc->written;
   bool any = false;  // a run of values was copied
@@ -416,7 +412,7 @@ static bool skip_words_in_window(scan *sc, size_t from, size_t newline) {
     if (bad > newline) {
       run_end = newline;
       next = newline + 1;
-    } else if (sc->checks[(bad - origin) / group_size].gap >> (bad - origin) % group_size & 1) {
+    } else if (sc->checks[(bad - origin) / 64].gap >> (bad - origin) % 64 & 1) {
       run_end = bad - 1;
       next = next_bit(sc, &group_check::start, bad, newline);
     } else {
@@ -470,167 +466,118 @@ static inline void add_values(const scan *sc, value_runs *r, size_t start, size_
   r->end = end;
 }
 
-// A word that runs on into the next group, as the walk over a line's groups
-// carries it.
-struct open_word {
-  bool any;      // whether there is one
-  size_t start;  // its first byte
-  bool wrong;    // whether it was seen to be no value
-};
-
-// The walk over the groups of one line: the values gathered, and the word that
-// runs on into the next group.
-struct word_walk {
-  value_runs runs;
-  open_word open;
-};
-
-// Ends the word whose first byte is at start, seen to be no value or not (wrong),
-// at the delimiter end: adds its value, or skips it. Returns false for a word that
-// draws a message.
-static inline bool end_word(const scan *sc, value_runs *runs, size_t start, size_t end,
-                            bool wrong) {
-  if (!wrong) {
-    add_values(sc, runs, start, end, 1);
-    return true;
-  }
-  char first = sc->data[start];
-  return first != ':' && !is_quoting(first);  // otherwise the error or the warning
-}
-
-// Takes at once the words of the group whose first byte is at base from its next
-// start on, words that are all values one delimiter apart (starts and ends: their
-// bits in the line); the last one may run on into the next group.
-static inline void take_clean_words(const scan *sc, word_walk *walk, size_t base, uint64_t starts,
-                                    uint64_t ends) {
-  uint64_t last_start = (uint64_t)1 << (last_bit - __builtin_clzll(starts));
-  uint64_t whole = ends & (last_start - 1);  // the ends of the words before the last
-  uint64_t last_end = ends & ~(last_start - 1);
-  size_t first = base + (size_t)__builtin_ctzll(starts);
-  if (last_end)
-    add_values(sc, &walk->runs, first, base + (size_t)__builtin_ctzll(last_end),
-               bit_count(whole) + 1);
-  else if (whole)
-    add_values(sc, &walk->runs, first, base + last_bit - (size_t)__builtin_clzll(whole),
-               bit_count(whole));
-  if (!last_end)
-    walk->open = {true, base + (size_t)__builtin_ctzll(last_start), false};
-}
-
-// Takes the words of the group at place in the window whose bits lie in range (the
-// line's): the word carried from the group before first, then each word in turn,
-// or all the rest at once when they are values one delimiter apart. Returns false
-// for a line that is the exact path's.
-static bool take_group_words(const scan *sc, word_walk *walk, size_t place, uint64_t range) {
-  const group_check &c = sc->checks[place];
-  const size_t base = sc->origin + group_size * place;
-  uint64_t starts = c.start & range, ends = c.end & range;
-  if (walk->open.any) {
-    // A window made afresh may hold earlier bytes of the group: range, not the
-    // group, is the word's.
-    uint64_t span = ends ? range & ((ends & -ends) | ((ends & -ends) - 1)) : range;
-    bool wrong = walk->open.wrong || (c.wrong & span);
-    if (!ends) {
-      walk->open.wrong = wrong;
+// Writes the values of the OUTPUT line whose words lie in data[from, newline),
+// newline being its newline, and returns true; returns false, having written and
+// counted nothing, when the line is the exact path's. Values that stand one
+// delimiter apart are copied as one run; a group whose words are all values one
+// delimiter apart is taken at once.
+static bool take_output_line(scan *sc, size_t from, size_t newline) {
+  // A longer line would be classified again from its start when it is not common.
+  if (fits_window(from, newline)) {
+    window_place(sc, from, from, newline);
+    if (newline - sc->origin < 64 * sc->window_count
+            ? copy_values_in_window(sc, from, newline) || skip_words_in_window(sc, from, newline)
+            : copy_values_line(sc, from, newline))
       return true;
-    }
-    walk->open.any = false;
-    if (!end_word(sc, &walk->runs, walk->open.start, base + (size_t)__builtin_ctzll(ends), wrong))
-      return false;
-    ends &= ends - 1;
   }
-  while (starts) {
-    if (!((c.wrong | c.gap) & range & -(starts & -starts))) {
-      take_clean_words(sc, walk, base, starts, ends);
-      return true;
-    }
-    uint64_t start_bit = starts & -starts;
-    starts ^= start_bit;
-    size_t start = base + (size_t)__builtin_ctzll(start_bit);
-    uint64_t span = -start_bit;  // the word's bits in the group, from its first byte on
-    if (!ends) {
-      walk->open = {true, start, (c.wrong & span) != 0};
-      return true;
-    }
-    uint64_t end_bit = ends & -ends;
-    ends ^= end_bit;
-    span &= end_bit | (end_bit - 1);
-    if (!end_word(sc, &walk->runs, start, base + (size_t)__builtin_ctzll(end_bit),
-                  (c.wrong & span) != 0))
-      return false;
-  }
-  return true;
-}
-
-// Writes the values of the OUTPUT line whose words lie in data[words, newline),
-// walked group by group, and returns true; returns false, having written and
-// counted nothing, for a line that is the exact path's. Values that stand one
-// delimiter apart are copied as one run.
-static bool walk_output_line(scan *sc, size_t words, size_t newline) {
-  word_walk walk = {{sc->written, 0, 0, false, 0}, {false, 0, false}};
-  for (size_t low = words;;) {
-    size_t place = window_place(sc, low, words, newline);
-    size_t base = sc->origin + group_size * place;
+  const char *data = sc->data;
+  value_runs r = {sc->written, 0, 0, false, 0};
+  size_t open = SIZE_MAX;   // the first byte of a word that crosses into the next group
+  bool open_wrong = false;  // whether that word was seen to be no value
+  for (size_t low = from;;) {
+    size_t place = window_place(sc, low, from, newline);
+    size_t base = sc->origin + 64 * place;
     uint64_t range = line_range(base, low, newline);
     if (sc->classes[place].nul & range)
       return false;  // the words would end at the NUL
-    if (!take_group_words(sc, &walk, place, range))
-      return false;
-    // Without vector registers, the run so far while the masks of its groups are at
-    // hand: the rest of it follows on at runs.at.
-    value_runs &runs = walk.runs;
-    if (!sc->run->masks->wide && runs.in_run && runs.start < runs.end) {
-      runs.at = copy_run(sc, runs.at, runs.start, runs.end);
-      runs.start = runs.end;
+    const group_check &c = sc->checks[place];
+    uint64_t starts = c.start & range, ends = c.end & range;
+    for (;;) {
+      if (open == SIZE_MAX && starts && !((c.wrong | c.gap) & range & -(starts & -starts))) {
+        // The words from the next one on: all values, one delimiter apart.
+        uint64_t last_start = (uint64_t)1 << (63 - __builtin_clzll(starts));
+        uint64_t whole = ends & (last_start - 1);  // the ends of the words before the last
+        uint64_t last_end = ends & ~(last_start - 1);
+        size_t first = base + (size_t)__builtin_ctzll(starts);
+        if (last_end)
+          add_values(sc, &r, first, base + (size_t)__builtin_ctzll(last_end), bit_count(whole) + 1);
+        else if (whole)
+          add_values(sc, &r, first, base + 63 - (size_t)__builtin_clzll(whole), bit_count(whole));
+        if (!last_end)
+          open = base + (size_t)__builtin_ctzll(last_start);
+        open_wrong = false;
+        break;
+      }
+      size_t start;
+      uint64_t span;  // the word's bits in this group, from its first byte or low on
+      bool wrong;
+      if (open != SIZE_MAX) {
+        start = open;
+        open = SIZE_MAX;
+        span = range;  // a window made afresh may hold earlier bytes of the group
+        wrong = open_wrong;
+      } else if (starts) {
+        uint64_t start_bit = starts & -starts;
+        starts ^= start_bit;
+        start = base + (size_t)__builtin_ctzll(start_bit);
+        span = -start_bit;
+        wrong = false;
+      } else {
+        break;
+      }
+      if (!ends) {
+        open = start;
+        open_wrong = wrong || (c.wrong & span);
+        break;
+      }
+      uint64_t end_bit = ends & -ends;
+      ends ^= end_bit;
+      size_t end = base + (size_t)__builtin_ctzll(end_bit);
+      span &= end_bit | (end_bit - 1);
+      if (wrong || (c.wrong & span)) {
+        char first = data[start];
+        if (first == ':' || is_quoting(first))
+          return false;  // the error or the warning
+        continue;
+      }
+      add_values(sc, &r, start, end, 1);
     }
-    if (newline - base < group_size)
+    // Without vector registers, the run so far while the masks of its groups are at
+    // hand: the rest of it follows on at r.at.
+    if (!sc->run->masks->wide && r.in_run && r.start < r.end) {
+      r.at = copy_run(sc, r.at, r.start, r.end);
+      r.start = r.end;
+    }
+    if (newline - base < 64)
       break;
-    low = base + group_size;
+    low = base + 64;
   }
-  if (walk.runs.in_run)
-    walk.runs.at = copy_run(sc, walk.runs.at, walk.runs.start, walk.runs.end);
-  end_line(sc, walk.runs.at, walk.runs.values);
+  if (r.in_run)
+    r.at = copy_run(sc, r.at, r.start, r.end);
+  end_line(sc, r.at, r.values);
   return true;
-}
-
-// The OUTPUT line whose words lie in data[words, newline) when it fits in one
-// window and is common: its values written from the window's masks without a walk
-// over its words (true), or nothing done (false).
-static bool take_common_line(scan *sc, size_t words, size_t newline) {
-  // A longer line would be classified again from its start when it is not common.
-  if (!fits_window(words, newline))
-    return false;
-  window_place(sc, words, words, newline);
-  if (newline - sc->origin < group_size * sc->window_count)
-    return copy_values_in_window(sc, words, newline) || skip_words_in_window(sc, words, newline);
-  return copy_values_line(sc, words, newline);
-}
-
-// Writes the values of the OUTPUT line whose words lie in data[words, newline),
-// newline being its newline, and returns true; returns false, having written and
-// counted nothing, when the line is the exact path's.
-static bool take_output_line(scan *sc, size_t words, size_t newline) {
-  return take_common_line(sc, words, newline) || walk_output_line(sc, words, newline);
 }
 
 // What take_line() did with a line.
 enum line_taken { line_left, line_ignored, line_output };
 
 // Handles the line data[from, newline]: ignored when its first word is not
-// OUTPUT, the exact path's when the keyword is followed by a NUL. The keyword's
-// test stops at the newline, as at any byte that differs from the keyword.
+// OUTPUT, the exact path's when the keyword is followed by a NUL. The keyword test
+// reads at most seven bytes past the blanks: the newline among them fails it first,
+// and so does a NUL, as in the exact loop.
 static inline line_taken take_line(scan *sc, size_t from, size_t newline) {
-  const char *keyword_end;
-  switch (test_output_keyword(sc->data + from, &keyword_end)) {
-  case keyword_other:
+  const char *data = sc->data;
+  size_t keyword = from;
+  char c = data[keyword];
+  while (c == ' ' || c == '\t')
+    c = data[++keyword];
+  if (c != 'O' || memcmp(data + keyword + 1, "UTPUT", 5) != 0)
     return line_ignored;
-  case keyword_then_nul:
-    return line_left;  // OUTPUT, then a NUL: no words, which the exact path decides
-  case keyword_then_delimiter:
-    break;
-  }
+  char delimiter = data[keyword + 6];
+  if (delimiter != ' ' && delimiter != '\t')
+    return delimiter == '\0' ? line_left : line_ignored;  // OUTPUT, then a NUL: no words
   sc->streak = from == sc->after_output;
-  if (!take_output_line(sc, (size_t)(keyword_end + 1 - sc->data), newline))
+  if (!take_output_line(sc, keyword + 7, newline))
     return line_left;
   sc->after_output = newline + 1;
   return line_output;
@@ -640,7 +587,7 @@ static inline line_taken take_line(scan *sc, size_t from, size_t newline) {
 // needed, unless the line has its most bytes already (too long for the exact path
 // to report).
 static inline whole_lines_stop unended(const scan *sc, size_t from, size_t available) {
-  return available - from >= sc->run->most ? whole_lines_refused : whole_lines_open;
+  return available - from >= sc->run->most ? whole_lines_exact : whole_lines_more_input;
 }
 
 // One memchr() a line: the portable path.
@@ -657,7 +604,7 @@ static size_t lines_by_memchr(scan *sc, size_t available, whole_lines_stop *stop
     }
     size_t newline = (size_t)(found - sc->data);
     if (take_line(sc, from, newline) == line_left) {
-      *stop = whole_lines_refused;
+      *stop = whole_lines_exact;
       break;
     }
     lines++;
@@ -667,8 +614,7 @@ static size_t lines_by_memchr(scan *sc, size_t available, whole_lines_stop *stop
   return from;
 }
 
-// Groups whose newline masks are made at a time.
-static const size_t newline_batch = 32;
+enum { newline_batch = 32 };
 
 // The newlines from masks made 32 groups (2 KiB) at a time, each line a bit search.
 static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop) {
@@ -688,18 +634,19 @@ static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop)
       }
       if (group >= batch + count) {
         batch = group;
-        count = sc->groups - batch < newline_batch ? sc->groups - batch : newline_batch;
-        sc->run->masks->newlines(sc->data + group_size * batch, count, masks);
-        if (batch + count == sc->groups && available % group_size != 0)
-          masks[count - 1] &= ((uint64_t)1 << (available % group_size)) - 1;
+        count =
+            sc->groups - batch < (size_t)newline_batch ? sc->groups - batch : (size_t)newline_batch;
+        sc->run->masks->newlines(sc->data + 64 * batch, count, masks);
+        if (batch + count == sc->groups && available % 64 != 0)
+          masks[count - 1] &= ((uint64_t)1 << (available % 64)) - 1;
       }
       current = masks[group - batch];
     }
-    size_t newline = group_size * group + (size_t)__builtin_ctzll(current);
+    size_t newline = 64 * group + (size_t)__builtin_ctzll(current);
     current &= current - 1;
     // Too long: the exact loop reports it.
     if (newline - from >= most || take_line(sc, from, newline) == line_left) {
-      *stop = whole_lines_refused;
+      *stop = whole_lines_exact;
       sc->run->line_number += lines;
       return from;
     }
@@ -714,7 +661,7 @@ static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop)
   scan sc;
   sc.run = run;
   sc.data = data;
-  sc.groups = (available + last_bit) / group_size;
+  sc.groups = (available + 63) / 64;
   sc.available = available;
   sc.origin = 0;
   sc.window_count = 0;
@@ -757,7 +704,7 @@ size_t whole_lines_room(size_t available) {
   // The values of a line never outgrow it: the keyword and its delimiter make up
   // for the terminator, each value's delimiter for its separator. The copies of
   // short words may write 64 bytes past the last value.
-  return available + group_size;
+  return available + 64;
 }
 
 size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available,
