@@ -71,6 +71,8 @@ struct number_window {
   uint64_t point;
   uint64_t sign;
   uint64_t exponent;
+  uint64_t nonzero;
+  uint64_t minus;
 };
 
 // Stores the classes of number_class of group g in the rows of masks.
@@ -81,6 +83,8 @@ static inline void store_numbers(uint64_t *masks, size_t stride, size_t g, const
   masks[number_point * stride + g] = m.point;
   masks[number_sign * stride + g] = m.sign;
   masks[number_exponent * stride + g] = m.exponent;
+  masks[number_nonzero * stride + g] = m.nonzero;
+  masks[number_minus * stride + g] = m.minus;
 }
 
 // Copies the classes of number_class into the full classes *m.
@@ -96,9 +100,16 @@ static inline void put_numbers(byte_masks *m, const number_window &n) {
 static void classify_numbers_portable(const char *bytes, size_t groups, uint64_t *masks,
                                       size_t stride) {
   for (size_t g = 0; g < groups; g++) {
+    const unsigned char *group = (const unsigned char *)bytes + 64 * g;
     byte_masks m;
     classify_portable(bytes + 64 * g, 1, &m);
-    store_numbers(masks, stride, g, {m.newline, m.space, m.digit, m.point, m.sign, m.exponent});
+    uint64_t nonzero = 0, minus = 0;
+    for (int i = 0; i < 64; i++) {
+      nonzero |= (uint64_t)(group[i] >= '1' && group[i] <= '9') << i;
+      minus |= (uint64_t)(group[i] == '-') << i;
+    }
+    store_numbers(masks, stride, g,
+                  {m.newline, m.space, m.digit, m.point, m.sign, m.exponent, nonzero, minus});
   }
 }
 
@@ -160,10 +171,13 @@ static inline void add_numbers_sse2(__m128i v, int chunk, number_window *m) {
   // A digit is a byte whose distance above '0' is at most 9, unsigned.
   __m128i above = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   m->digit |= sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above), chunk);
+  __m128i above_one = _mm_sub_epi8(v, _mm_set1_epi8('1'));
+  m->nonzero |=
+      sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above_one, _mm_set1_epi8(8)), above_one), chunk);
   m->point |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), chunk);
-  m->sign |= sse2_bits(
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))),
-      chunk);
+  __m128i minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
+  m->minus |= sse2_bits(minus, chunk);
+  m->sign |= sse2_bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), minus), chunk);
   // Only E and e become e when bit 5 is set.
   m->exponent |=
       sse2_bits(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')), chunk);
@@ -256,10 +270,13 @@ AVX2_FUNCTION static inline void add_numbers_avx2(__m256i v, int half, number_wi
   __m256i above = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
   m->digit |=
       avx2_bits(_mm256_cmpeq_epi8(_mm256_min_epu8(above, _mm256_set1_epi8(9)), above), half);
+  __m256i above_one = _mm256_sub_epi8(v, _mm256_set1_epi8('1'));
+  m->nonzero |= avx2_bits(
+      _mm256_cmpeq_epi8(_mm256_min_epu8(above_one, _mm256_set1_epi8(8)), above_one), half);
   m->point |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), half);
-  m->sign |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')),
-                                       _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'))),
-                       half);
+  __m256i minus = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'));
+  m->minus |= avx2_bits(minus, half);
+  m->sign |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')), minus), half);
   m->exponent |= avx2_bits(
       _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('e')), half);
   __m256i above_tab = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
@@ -335,9 +352,11 @@ AVX512_FUNCTION static inline number_window numbers_avx512(__m512i v) {
   number_window m;
   m.newline = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
   m.digit = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+  m.nonzero =
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('1')), _mm512_set1_epi8(8));
   m.point = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('.'));
-  m.sign = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('+')) |
-           _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
+  m.minus = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
+  m.sign = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('+')) | m.minus;
   m.exponent =
       _mm512_cmpeq_epi8_mask(_mm512_or_si512(v, _mm512_set1_epi8(0x20)), _mm512_set1_epi8('e'));
   m.space =

@@ -35,6 +35,8 @@ enum number_class {
   number_point,
   number_sign,
   number_exponent,
+  number_nonzero,  // the digits 1 to 9
+  number_minus,    // -
   number_classes
 };
 

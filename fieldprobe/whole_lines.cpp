@@ -15,6 +15,7 @@
 
 #include "field_masks.h"
 #include "field_scan.h"
+#include "group_rules.h"
 #include "line_input.h"
 
 // The words of a row: a block's groups, the group past its end, and the
@@ -79,9 +80,18 @@ static whole_field plan_field_of(const field_spec *spec) {
 bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int count,
                            const byte_mask_ops *masks) {
   whole_field *fields = (whole_field *)malloc(((size_t)count + 1) * sizeof(whole_field));
-  *plan = {masks, fields, count};
+  *plan = {masks, fields, count, {}, false};
   if (!fields)
     return false;
+    // The rules per group need fast bit deposits and extracts, which the
+    // processors of AMD before Zen 3 make in microcode: there the walk takes
+    // the fields one by one.
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+  const bool slow_deposits =
+      __builtin_cpu_is("amd") && (__builtin_cpu_is("znver1") || __builtin_cpu_is("znver2"));
+  plan->grouped =
+      masks->bit_instructions && !slow_deposits && group_plan_make(&plan->groups, specs, count);
+#endif
   for (int i = 0; i < count; i++)
     fields[i] = plan_field_of(&specs[i]);
   fields[count] = {whole_measure_none, {0, 0}, nullptr};
@@ -89,6 +99,8 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
 }
 
 void whole_lines_plan_free(whole_lines_plan *plan) {
+  group_plan_free(&plan->groups);
+  plan->grouped = false;
   free(plan->fields);
   plan->fields = nullptr;
 }
@@ -255,7 +267,7 @@ struct walk_end {
 // far, a field not yet ended). Adds the lines it takes to *lines.
 [[gnu::always_inline]] static inline walk_end walk_groups(const whole_lines_plan *plan,
                                                           row_fill *fill, size_t size,
-                                                          unsigned long *lines) {
+                                                          unsigned long *lines, bool grouped) {
   const unsigned char *from = fill->from;
   const whole_field *const fields = plan->fields;
   const int count = plan->count;
@@ -264,6 +276,8 @@ struct walk_end {
   uint64_t carry = 0;                 // 1 when the byte before the group is not white space
   bool carried = false;               // a field began in an earlier group and has not ended
   size_t carried_from = 0;            // its first byte
+  size_t retry = 0;                   // the next group the rules are tried on
+  size_t backoff = 1;                 // the groups passed over after the rules did not hold
   for (size_t group = 0; 64 * group < size; group++) {
     rows_up_to(fill, group);
     const uint64_t spaces = rows[number_space][group];
@@ -300,7 +314,40 @@ struct walk_end {
     const masks_window classes = {rows[number_digit][group], rows[number_point][group],
                                   rows[number_sign][group], rows[number_exponent][group]};
     const unsigned char *bytes = from + 64 * group;
-    for (;;) {
+    // The group at once where its rules hold; otherwise field by field. Where
+    // the rules keep failing (a column in a shape they do not cover), they
+    // are tried on fewer groups.
+    bool taken = false;
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+    if (grouped && starts != 0 && group >= retry) {
+      const group_masks masks = {starts,
+                                 ends,
+                                 newlines,
+                                 classes.digit,
+                                 classes.point,
+                                 classes.sign,
+                                 classes.exponent,
+                                 rows[number_nonzero][group],
+                                 rows[number_minus][group]};
+      int at = (int)(field - fields);
+      taken = group_take(&plan->groups, &masks, &at, line_start < 64 * group);
+      if (taken) {
+        field = fields + at;
+        *lines += (unsigned long)__builtin_popcountll(newlines);
+        if (newlines)
+          line_start = 64 * group + (size_t)(64 - __builtin_clzll(newlines));
+        backoff = 1;
+      } else {
+        retry = group + backoff;
+        backoff = backoff < most_batch ? 2 * backoff : most_batch;
+      }
+    }
+#else
+    (void)grouped;
+    (void)retry;
+    (void)backoff;
+#endif
+    for (; !taken;) {
       // The fields before the next newline, then the newline.
       const uint64_t before = newlines ? (newlines & -newlines) - 1 : ~(uint64_t)0;
       uint64_t line_starts = starts & before;
@@ -348,13 +395,11 @@ struct walk_end {
 // whole_lines_take(). Inlined into two entries: the baseline's, and the one
 // built for the bit instructions (BYTE_MASK_BIT_INSTRUCTIONS: shifts by any
 // register, counts of trailing zeros, and-not).
-[[gnu::always_inline]] static inline const unsigned char *lines_in(const whole_lines_plan *plan,
-                                                                   row_fill *fill,
-                                                                   const unsigned char *end,
-                                                                   unsigned long *line,
-                                                                   whole_lines_stop *stop) {
+[[gnu::always_inline]] static inline const unsigned char *lines_in(
+    const whole_lines_plan *plan, row_fill *fill, const unsigned char *end, unsigned long *line,
+    whole_lines_stop *stop, bool grouped) {
   unsigned long lines = *line;
-  const walk_end walked = walk_groups(plan, fill, (size_t)(end - fill->from), &lines);
+  const walk_end walked = walk_groups(plan, fill, (size_t)(end - fill->from), &lines, grouped);
   *line = lines;
   *stop = walked.stop;
   return fill->from + walked.line_start;
@@ -453,7 +498,7 @@ static const unsigned char *lines_on_words(const whole_lines_plan *plan, const u
 static const unsigned char *lines_baseline(const whole_lines_plan *plan, row_fill *fill,
                                            const unsigned char *end, unsigned long *line,
                                            whole_lines_stop *stop) {
-  return lines_in(plan, fill, end, line, stop);
+  return lines_in(plan, fill, end, line, stop, false);
 }
 
 #if defined(BYTE_MASK_BIT_INSTRUCTIONS)
@@ -462,7 +507,7 @@ BYTE_MASK_BIT_INSTRUCTIONS static const unsigned char *lines_bits(const whole_li
                                                                   const unsigned char *end,
                                                                   unsigned long *line,
                                                                   whole_lines_stop *stop) {
-  return lines_in(plan, fill, end, line, stop);
+  return lines_in(plan, fill, end, line, stop, plan->grouped);
 }
 #endif
 

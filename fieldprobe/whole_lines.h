@@ -27,6 +27,7 @@
 
 #include "byte_masks.h"
 #include "field_spec.h"
+#include "group_rules.h"
 
 // How the whole-line path measures a field. A field in the usual shape of
 // its spec's numbers has one count that, with whether it holds a point,
@@ -58,6 +59,9 @@ struct whole_lines_plan {
   const byte_mask_ops *masks;  // the path of the masks
   whole_field *fields;         // one per spec, count of them, then one of whole_measure_none
   int count;
+  group_plan groups;  // the rules per group (group_rules.h)
+  bool grouped;       // whether the walk tries them: beside the bit instructions, when
+                      // every spec has a rule
 };
 
 // Makes *plan for the count specs (at least 1) and the masks' path masks.

@@ -1,0 +1,252 @@
+// group_rules.h - the whole-line path's rules decided for a whole group of 64
+// bytes at once (whole_lines.h holds the rule every fast path keeps: it only
+// ever accepts). Each spec becomes, once per run, a rule on the class masks
+// of byte_masks.h that holds for all the fields under it in a group together:
+// many fields under one spec are one rule, so a group costs its rules, not
+// its fields. A rule is a sufficient test, taken from the one test of a field
+// (scan_test_integer(), scan_test_real()) for the shapes a field is usually
+// written in; a group where a rule does not hold, or whose lines are not
+// whole lines of the specs' fields, is left to the walk over its fields,
+// which decides every shape.
+// The fields of a group are told apart without a loop over them: the walk
+// gives their starts and ends as bits, paired in order, and the index of the
+// first; the k-th start of the group is field (first + k) % count of its line
+// once the lines are whole, so each rule's fields are the starts and ends
+// that a bit deposit of the rule's repeating pattern of fields picks. The
+// fields of a rule are disjoint runs of bits, so their spans are the ends
+// less the starts, and a sum carries through a field up to its first byte of
+// a class: a test of every field of a rule is a few word operations.
+// Built for the bit instructions only (BYTE_MASK_BIT_INSTRUCTIONS): the walk of
+// the baseline has no rules per group.
+#ifndef FIELDPROBE_GROUP_RULES_H
+#define FIELDPROBE_GROUP_RULES_H
+
+#include <stdint.h>
+#include <string.h>
+
+#include "byte_masks.h"
+#include "field_spec.h"
+
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+#include <immintrin.h>
+#endif
+
+// How a rule tests its fields.
+enum group_test : unsigned char {
+  group_test_integer,  // a sign or none, digits
+  group_test_real,     // a sign or none, digits with one point or none, a mark, a sign or
+                       // none, digits
+};
+
+// The rule of the fields of one spec (or of several specs that are the same).
+struct group_rule {
+  group_test test;
+  bool signs;           // integer: the outcome depends on the sign or the value (every kind but d)
+  uint64_t refused[4];  // integer: all ones where a field that is negative (2) and not 0
+                        // (1) fails, indexed by their sum
+  bool marks;           // real: a field may hold an exponent mark
+  bool mark_needed;     // real: every field must hold one
+  bool point_needed;    // real: every field must hold a point
+  bool point_refused;   // real: no field may hold one
+  int32_t precision;    // real: the spec's requirements, 0, n or -n
+  int32_t significant;  //
+  const uint64_t *fields;  // bit i: field i % count of a line is under this rule
+};
+
+// Rules beyond these are not worth their cost in every group: the walk then
+// takes the fields one by one.
+inline constexpr int group_most_rules = 8;
+
+// The rules of a run.
+struct group_plan {
+  int count;  // the fields of a line
+  int rules;  // those in rule
+  group_rule rule[group_most_rules];
+  const uint64_t *first;  // bit i: field i % count is the first of its line
+  const uint64_t *last;   // bit i: field i % count is the last
+  uint64_t *memory;       // the patterns of the fields
+};
+
+// Makes *plan for the count specs (at least 1). Returns false when a spec has
+// no rule, the specs have more rules than group_most_rules, or the memory
+// cannot be had: the walk then takes every field one by one. Release a plan
+// made, whether or not it returned true, with group_plan_free().
+bool group_plan_make(group_plan *plan, const field_spec *specs, int count);
+void group_plan_free(group_plan *plan);
+
+// The bits of a pattern from field at on (at most count + 1): those of 57
+// fields at least, as the group holds 32 starts at most.
+inline uint64_t group_pattern(const uint64_t *pattern, int at) {
+  uint64_t word;
+  memcpy(&word, (const unsigned char *)pattern + at / 8, sizeof word);
+  return word >> (at % 8);
+}
+
+// The masks of a group as the walk sees it: the starts and ends of the
+// fields that lie wholly in it (a field carried in from the group before, or
+// on into the next, is not among them), paired in order, the newlines, and
+// the classes of its bytes (bit i for byte i).
+struct group_masks {
+  uint64_t starts;
+  uint64_t ends;
+  uint64_t newlines;
+  uint64_t digit;
+  uint64_t point;
+  uint64_t sign;
+  uint64_t exponent;
+  uint64_t nonzero;
+  uint64_t minus;
+};
+
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+
+// The ends of the fields from starts to ends (paired, spans their bytes) that
+// hold no bit of marks, and, in *first, the first bit of marks in each
+// field: from each start the sum carries over the bytes that are not marks
+// up to the first mark, or to the end.
+BYTE_MASK_BIT_INSTRUCTIONS inline uint64_t group_ends_without(uint64_t spans, uint64_t starts,
+                                                              uint64_t ends, uint64_t marks,
+                                                              uint64_t *first) {
+  const uint64_t carried = (spans & ~marks) + starts;
+  *first = carried & marks;
+  return carried & ends;
+}
+
+// bits, and each of them moved up by 1 to count - 1 places (count at least 1).
+BYTE_MASK_BIT_INSTRUCTIONS inline uint64_t group_smear(uint64_t bits, int count) {
+  int covered = 1;
+  for (; 2 * covered <= count; covered *= 2)
+    bits |= bits << covered;
+  if (covered < count)
+    bits |= bits << (count - covered);
+  return bits;
+}
+
+// Whether the integer fields from starts to ends all pass rule.
+BYTE_MASK_BIT_INSTRUCTIONS inline bool group_integers_pass(const group_rule *rule,
+                                                           const group_masks *m, uint64_t starts,
+                                                           uint64_t ends) {
+  const uint64_t spans = ends - starts;
+  const uint64_t signs = starts & m->sign;
+  // Digits only, but for a sign as the first byte that a digit follows.
+  if ((spans & ~m->digit) != signs || ((signs << 1) & ends) != 0)
+    return false;
+  if (!rule->signs)
+    return true;
+  uint64_t unused;
+  const uint64_t not_negative = group_ends_without(spans, starts, ends, signs & m->minus, &unused);
+  const uint64_t zero = group_ends_without(spans, starts, ends, m->nonzero, &unused);
+  const uint64_t negative = ends & ~not_negative, nonzero = ends & ~zero;
+  return ((not_negative & zero & rule->refused[0]) | (not_negative & nonzero & rule->refused[1]) |
+          (negative & zero & rule->refused[2]) | (negative & nonzero & rule->refused[3])) == 0;
+}
+
+// Whether the real fields from starts to ends all pass rule: in the shape the
+// scan takes whole (the bytes that are not digits are a sign first, one point,
+// one mark after a digit and before the exponent's digits, with a sign right
+// after it), and their counts meeting the spec's.
+BYTE_MASK_BIT_INSTRUCTIONS inline bool group_reals_pass(const group_rule *rule,
+                                                        const group_masks *m, uint64_t starts,
+                                                        uint64_t ends) {
+  const uint64_t spans = ends - starts;
+  const uint64_t others = spans & ~m->digit;
+  const uint64_t signs = starts & m->sign;
+  const uint64_t points = others & m->point;
+  const uint64_t marks = others & m->exponent;
+  const uint64_t mark_signs = (marks << 1) & m->sign;
+  uint64_t first_points, first_marks, unused;
+  if ((others & ~(signs | points | marks | mark_signs)) != 0 ||
+      group_ends_without(spans, starts, ends, m->digit, &unused) != 0)
+    return false;  // another byte, or no digit
+  const uint64_t pointless = group_ends_without(spans, starts, ends, points, &first_points);
+  if (first_points != points)
+    return false;  // two points
+  uint64_t mantissa_ends = ends;
+  if (marks != 0) {
+    if (!rule->marks)
+      return false;
+    const uint64_t markless = group_ends_without(spans, starts, ends, marks, &first_marks);
+    const uint64_t exponents = marks << 1;  // the byte after each mark
+    if (first_marks != marks || (marks & ~(m->digit << 1)) != 0 ||
+        ((exponents & ~m->digit & ~m->sign) | ((exponents & m->sign) << 1 & ~m->digit)) != 0 ||
+        (points & ((ends & ~markless) - marks)) != 0)
+      return false;  // two marks, one without a digit before or after it, a point after it
+    if (rule->mark_needed && markless != 0)
+      return false;
+    mantissa_ends = marks | markless;
+  } else if (rule->mark_needed) {
+    return false;
+  }
+  if ((rule->point_needed && pointless != 0) || (rule->point_refused && points != 0))
+    return false;
+  if (rule->precision > 0 && points != ends >> (rule->precision + 1))
+    return false;  // the point not as many digits before the end (marks have none here)
+  if (rule->precision < 0 && (group_smear(points << 1, -rule->precision) & ends) != 0)
+    return false;  // an end among the digits right after the point
+  if (rule->significant != 0) {
+    // Counted from the first digit, which must be 1 to 9, to the mantissa's
+    // end, with the points taken out of both.
+    uint64_t firsts = (starts & ~m->sign) | (signs << 1);
+    if ((firsts & ~m->nonzero) != 0)
+      return false;
+    if (points != 0) {
+      firsts = _pext_u64(firsts, ~points);
+      mantissa_ends = _pext_u64(mantissa_ends, ~points);
+    }
+    if (rule->significant > 0 ? (firsts << rule->significant) != mantissa_ends
+                              : (group_smear(firsts, -rule->significant) & mantissa_ends) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Whether the group's lines are whole lines of the plan's fields and all its
+// fields pass their rules, with *field the index in its line of the group's
+// first field (0 to count: count when the line has them all) and bytes
+// whether the line holds a byte before the group. Then *field is the index
+// of the field after the group's last (0 after a newline); otherwise the walk
+// takes the group's fields one by one from *field, which is kept.
+BYTE_MASK_BIT_INSTRUCTIONS inline bool group_take(const group_plan *plan, const group_masks *m,
+                                                  int *field, bool bytes) {
+  const int at = *field == plan->count ? 0 : *field;
+  const uint64_t events = m->starts | m->newlines;
+  // The events in order, as bits: each start and newline beside the one
+  // before it. A line's first field follows a newline (or the group's start
+  // when its line has no field yet); any other follows a field; a newline
+  // follows a line's last field, or ends an empty line: a newline right
+  // after a newline (or at the group's start when its line has no byte yet).
+  const uint64_t newlines = _pext_u64(m->newlines, events);
+  const uint64_t starts = _pext_u64(m->starts, events);
+  const uint64_t firsts = _pext_u64(_pdep_u64(group_pattern(plan->first, at), m->starts), events);
+  const uint64_t lasts = _pext_u64(_pdep_u64(group_pattern(plan->last, at), m->starts), events);
+  const uint64_t after_newline = (newlines << 1) | (*field == 0);
+  const uint64_t after_field = (starts << 1) | (*field != 0);
+  const uint64_t after_last = (lasts << 1) | (*field == plan->count);
+  const uint64_t empty = _pdep_u64(newlines & after_newline, events);
+  if ((firsts & ~after_newline) | (starts & ~firsts & ~after_field) |
+      (newlines & ~after_last & ~after_newline) |
+      (empty & ~((m->newlines << 1) | (uint64_t)!bytes)))
+    return false;
+  for (int r = 0; r < plan->rules; r++) {
+    const group_rule *rule = &plan->rule[r];
+    const uint64_t pattern = group_pattern(rule->fields, at);
+    const uint64_t starts_r = _pdep_u64(pattern, m->starts);
+    if (starts_r == 0)
+      continue;
+    const uint64_t ends_r = _pdep_u64(pattern, m->ends);
+    if (!(rule->test == group_test_integer ? group_integers_pass(rule, m, starts_r, ends_r)
+                                           : group_reals_pass(rule, m, starts_r, ends_r)))
+      return false;
+  }
+  if (m->newlines == 0) {
+    *field += __builtin_popcountll(m->starts);
+  } else {
+    const int last_newline = 63 - __builtin_clzll(m->newlines);
+    *field = __builtin_popcountll(m->starts & (~(uint64_t)1 << last_newline));
+  }
+  return true;
+}
+
+#endif  // BYTE_MASK_BIT_INSTRUCTIONS
+
+#endif  // FIELDPROBE_GROUP_RULES_H
