@@ -212,19 +212,17 @@ BYTE_MASK_BIT_INSTRUCTIONS inline bool group_take(const group_plan *plan, const 
   const uint64_t events = m->starts | m->newlines;
   // The events in order, as bits: each start and newline beside the one
   // before it. A line's first field follows a newline (or the group's start
-  // when its line has no field yet); any other follows a field; a newline
-  // follows a line's last field, or ends an empty line: a newline right
-  // after a newline (or at the group's start when its line has no byte yet).
+  // when its line has no field yet); a newline follows a line's last field,
+  // or ends an empty line: a newline right after a newline (or at the
+  // group's start when its line has no byte yet). Then any other field
+  // follows a field, as the fields are counted on from a line's first.
   const uint64_t newlines = _pext_u64(m->newlines, events);
-  const uint64_t starts = _pext_u64(m->starts, events);
   const uint64_t firsts = _pext_u64(_pdep_u64(group_pattern(plan->first, at), m->starts), events);
   const uint64_t lasts = _pext_u64(_pdep_u64(group_pattern(plan->last, at), m->starts), events);
   const uint64_t after_newline = (newlines << 1) | (*field == 0);
-  const uint64_t after_field = (starts << 1) | (*field != 0);
   const uint64_t after_last = (lasts << 1) | (*field == plan->count);
   const uint64_t empty = _pdep_u64(newlines & after_newline, events);
-  if ((firsts & ~after_newline) | (starts & ~firsts & ~after_field) |
-      (newlines & ~after_last & ~after_newline) |
+  if ((firsts & ~after_newline) | (newlines & ~after_last & ~after_newline) |
       (empty & ~((m->newlines << 1) | (uint64_t)!bytes)))
     return false;
   for (int r = 0; r < plan->rules; r++) {
