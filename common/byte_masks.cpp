@@ -71,8 +71,6 @@ struct number_window {
   uint64_t point;
   uint64_t sign;
   uint64_t exponent;
-  uint64_t nonzero;
-  uint64_t minus;
 };
 
 // Stores the classes of number_class of group g in the rows of masks.
@@ -83,8 +81,6 @@ static inline void store_numbers(uint64_t *masks, size_t stride, size_t g, const
   masks[number_point * stride + g] = m.point;
   masks[number_sign * stride + g] = m.sign;
   masks[number_exponent * stride + g] = m.exponent;
-  masks[number_nonzero * stride + g] = m.nonzero;
-  masks[number_minus * stride + g] = m.minus;
 }
 
 // Copies the classes of number_class into the full classes *m.
@@ -100,16 +96,29 @@ static inline void put_numbers(byte_masks *m, const number_window &n) {
 static void classify_numbers_portable(const char *bytes, size_t groups, uint64_t *masks,
                                       size_t stride) {
   for (size_t g = 0; g < groups; g++) {
-    const unsigned char *group = (const unsigned char *)bytes + 64 * g;
     byte_masks m;
     classify_portable(bytes + 64 * g, 1, &m);
+    store_numbers(masks, stride, g, {m.newline, m.space, m.digit, m.point, m.sign, m.exponent});
+  }
+}
+
+// Stores the classes of classify_values of group g in the rows of masks.
+static inline void store_values(uint64_t *masks, size_t stride, size_t g, uint64_t nonzero,
+                                uint64_t minus) {
+  masks[number_nonzero * stride + g] = nonzero;
+  masks[number_minus * stride + g] = minus;
+}
+
+static void classify_values_portable(const char *bytes, size_t groups, uint64_t *masks,
+                                     size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    const unsigned char *group = (const unsigned char *)bytes + 64 * g;
     uint64_t nonzero = 0, minus = 0;
     for (int i = 0; i < 64; i++) {
       nonzero |= (uint64_t)(group[i] >= '1' && group[i] <= '9') << i;
       minus |= (uint64_t)(group[i] == '-') << i;
     }
-    store_numbers(masks, stride, g,
-                  {m.newline, m.space, m.digit, m.point, m.sign, m.exponent, nonzero, minus});
+    store_values(masks, stride, g, nonzero, minus);
   }
 }
 
@@ -140,6 +149,7 @@ static constexpr byte_mask_ops portable_ops = {"portable",
                                                newlines_portable,
                                                classify_portable,
                                                classify_numbers_portable,
+                                               classify_values_portable,
                                                copy_blanks_made_portable};
 
 #if defined(__x86_64__)
@@ -171,13 +181,10 @@ static inline void add_numbers_sse2(__m128i v, int chunk, number_window *m) {
   // A digit is a byte whose distance above '0' is at most 9, unsigned.
   __m128i above = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   m->digit |= sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above), chunk);
-  __m128i above_one = _mm_sub_epi8(v, _mm_set1_epi8('1'));
-  m->nonzero |=
-      sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above_one, _mm_set1_epi8(8)), above_one), chunk);
   m->point |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), chunk);
-  __m128i minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
-  m->minus |= sse2_bits(minus, chunk);
-  m->sign |= sse2_bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), minus), chunk);
+  m->sign |= sse2_bits(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))),
+      chunk);
   // Only E and e become e when bit 5 is set.
   m->exponent |=
       sse2_bits(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')), chunk);
@@ -222,6 +229,20 @@ static void classify_numbers_sse2(const char *bytes, size_t groups, uint64_t *ma
   }
 }
 
+static void classify_values_sse2(const char *bytes, size_t groups, uint64_t *masks, size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    uint64_t nonzero = 0, minus = 0;
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+      __m128i v = _mm_loadu_si128((const __m128i *)(bytes + 64 * g + 16 * c));
+      __m128i above_one = _mm_sub_epi8(v, _mm_set1_epi8('1'));
+      nonzero |= sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above_one, _mm_set1_epi8(8)), above_one), c);
+      minus |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), c);
+    }
+    store_values(masks, stride, g, nonzero, minus);
+  }
+}
+
 static void copy_blanks_made_sse2(char *copy, const char *source, size_t length, char separator) {
   const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'),
                 by = _mm_set1_epi8(separator);
@@ -242,6 +263,7 @@ static constexpr byte_mask_ops sse2_ops = {"sse2",
                                            newlines_sse2,
                                            classify_sse2,
                                            classify_numbers_sse2,
+                                           classify_values_sse2,
                                            copy_blanks_made_sse2};
 
 #define AVX2_FUNCTION __attribute__((target("avx2")))
@@ -270,13 +292,10 @@ AVX2_FUNCTION static inline void add_numbers_avx2(__m256i v, int half, number_wi
   __m256i above = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
   m->digit |=
       avx2_bits(_mm256_cmpeq_epi8(_mm256_min_epu8(above, _mm256_set1_epi8(9)), above), half);
-  __m256i above_one = _mm256_sub_epi8(v, _mm256_set1_epi8('1'));
-  m->nonzero |= avx2_bits(
-      _mm256_cmpeq_epi8(_mm256_min_epu8(above_one, _mm256_set1_epi8(8)), above_one), half);
   m->point |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), half);
-  __m256i minus = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'));
-  m->minus |= avx2_bits(minus, half);
-  m->sign |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')), minus), half);
+  m->sign |= avx2_bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('+')),
+                                       _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'))),
+                       half);
   m->exponent |= avx2_bits(
       _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('e')), half);
   __m256i above_tab = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
@@ -319,6 +338,22 @@ AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups
   }
 }
 
+AVX2_FUNCTION static void classify_values_avx2(const char *bytes, size_t groups, uint64_t *masks,
+                                               size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    uint64_t nonzero = 0, minus = 0;
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; h++) {
+      __m256i v = _mm256_loadu_si256((const __m256i *)(bytes + 64 * g + 32 * h));
+      __m256i above_one = _mm256_sub_epi8(v, _mm256_set1_epi8('1'));
+      nonzero |= avx2_bits(
+          _mm256_cmpeq_epi8(_mm256_min_epu8(above_one, _mm256_set1_epi8(8)), above_one), h);
+      minus |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('-')), h);
+    }
+    store_values(masks, stride, g, nonzero, minus);
+  }
+}
+
 AVX2_FUNCTION static void copy_blanks_made_avx2(char *copy, const char *source, size_t length,
                                                 char separator) {
   const __m256i blank = _mm256_set1_epi8(' '), tab = _mm256_set1_epi8('\t'),
@@ -339,6 +374,7 @@ static constexpr byte_mask_ops avx2_ops = {"avx2",
                                            newlines_avx2,
                                            classify_avx2,
                                            classify_numbers_avx2,
+                                           classify_values_avx2,
                                            copy_blanks_made_avx2};
 
 // Whether the processor has AVX-512BW, and the system keeps its registers.
@@ -352,11 +388,9 @@ AVX512_FUNCTION static inline number_window numbers_avx512(__m512i v) {
   number_window m;
   m.newline = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
   m.digit = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
-  m.nonzero =
-      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('1')), _mm512_set1_epi8(8));
   m.point = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('.'));
-  m.minus = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
-  m.sign = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('+')) | m.minus;
+  m.sign = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('+')) |
+           _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
   m.exponent =
       _mm512_cmpeq_epi8_mask(_mm512_or_si512(v, _mm512_set1_epi8(0x20)), _mm512_set1_epi8('e'));
   m.space =
@@ -390,6 +424,17 @@ AVX512_FUNCTION static void classify_numbers_avx512(const char *bytes, size_t gr
     store_numbers(masks, stride, g, numbers_avx512(_mm512_loadu_si512(bytes + 64 * g)));
 }
 
+AVX512_FUNCTION static void classify_values_avx512(const char *bytes, size_t groups,
+                                                   uint64_t *masks, size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    const __m512i v = _mm512_loadu_si512(bytes + 64 * g);
+    store_values(
+        masks, stride, g,
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('1')), _mm512_set1_epi8(8)),
+        _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-')));
+  }
+}
+
 AVX512_FUNCTION static void copy_blanks_made_avx512(char *copy, const char *source, size_t length,
                                                     char separator) {
   const __m512i blank = _mm512_set1_epi8(' '), tab = _mm512_set1_epi8('\t'),
@@ -407,6 +452,7 @@ static constexpr byte_mask_ops avx512_ops = {"avx512",
                                              newlines_avx512,
                                              classify_avx512,
                                              classify_numbers_avx512,
+                                             classify_values_avx512,
                                              copy_blanks_made_avx512};
 
 #endif  // __x86_64__

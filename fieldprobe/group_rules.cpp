@@ -1,6 +1,7 @@
 // group_rules.cpp - the rules of a run's specs, made once before the first
-// line: each spec's rule from the one test of a field, the specs that are
-// the same sharing one, and the repeating patterns of the fields under each.
+// line: from each spec's outcomes under the one test of a field, the
+// patterns of the fields that each part of a rule covers, one pattern for
+// all the fields that share it.
 #include "group_rules.h"
 
 #include <stdlib.h>
@@ -8,97 +9,153 @@
 
 #include "field_scan.h"
 
-// The most digits a rule counts: a field that lies in its group is shorter
-// than 64 bytes, and a count is a shift of the masks.
+// The most digits a count of a group may require: a field that lies in its
+// group is shorter than 64 bytes, and a count is a shift of the masks.
 static const int most_count = 48;
 
-// The rule of spec into *rule (its pattern apart); false when the spec has
-// none: the walk then takes every field one by one.
-static bool rule_of(const field_spec *spec, group_rule *rule) {
-  *rule = {};
-  if (spec->family == family_integer) {
-    rule->test = group_test_integer;
-    rule->signs = spec->kind != kind_integer;
-    for (int negative = 0; negative < 2; negative++) {
-      for (int nonzero = 0; nonzero < 2; nonzero++) {
-        const scan_integer_record scan = {negative != 0, true, nonzero != 0};
-        if (scan_test_integer(spec->kind, &scan) != scan_integer_passes)
-          rule->refused[2 * negative + nonzero] = ~(uint64_t)0;
-      }
-    }
-    return true;
-  }
-  const int32_t precision = spec->precision, significant = spec->significant_digits;
-  if (precision < -most_count || precision > most_count || significant < -most_count ||
-      significant > most_count)
-    return false;
-  rule->test = group_test_real;
-  rule->precision = precision;
-  rule->significant = significant;
-  // A precision is measured on fields without an exponent only, where it is
-  // the digits after the point: a field without a point has none.
-  rule->marks = precision == 0 && spec->kind != kind_fixed;
-  rule->point_needed = precision != 0 || spec->kind == kind_fixed;
-  rule->mark_needed = spec->kind == kind_scientific || spec->kind == kind_e_format;
-  rule->point_refused = spec->kind == kind_scientific;
-  return !(rule->mark_needed && !rule->marks);
+// The patterns of a plan, in the order of its members; the measures' follow.
+enum pattern_of {
+  pattern_first,
+  pattern_last,
+  pattern_integers,
+  pattern_refused,  // four of them
+  pattern_reals = pattern_refused + 4,
+  pattern_marks_refused,
+  pattern_marks_needed,
+  pattern_points_needed,
+  pattern_points_refused,
+  pattern_measures,
+};
+
+// Sets bit field (and the bits that stand for it further on) in pattern.
+static void set_field(uint64_t *pattern, size_t words, int count, int field) {
+  for (size_t bit = (size_t)field; bit < 64 * words; bit += (size_t)count)
+    pattern[bit / 64] |= (uint64_t)1 << (bit % 64);
 }
 
-// Whether two specs are the same, and so have one rule.
-static bool same_spec(const field_spec *a, const field_spec *b) {
-  return a->kind == b->kind && a->precision == b->precision &&
-         a->significant_digits == b->significant_digits;
+// The index among the measures of the plan of the count of a kind, added when
+// new; -1 when there are as many as a plan holds.
+static int measure_of(group_plan *plan, bool significant, int32_t count) {
+  for (int i = 0; i < plan->measures; i++)
+    if (plan->measure[i].significant == significant && plan->measure[i].count == count)
+      return i;
+  if (plan->measures == group_most_measures)
+    return -1;
+  plan->measure[plan->measures] = {significant, count, nullptr};
+  return plan->measures++;
 }
 
 bool group_plan_make(group_plan *plan, const field_spec *specs, int count) {
   *plan = {};
   plan->count = count;
-  // The rule of each spec, -1 for a skip.
-  int *rule_at = (int *)malloc((size_t)count * sizeof(int));
-  if (!rule_at)
-    return false;
-  bool made = true;
-  for (int i = 0; i < count && made; i++) {
-    rule_at[i] = -1;
-    if (specs[i].family == family_skip)
-      continue;
-    for (int j = 0; j < i && rule_at[i] < 0; j++)
-      if (rule_at[j] >= 0 && same_spec(&specs[i], &specs[j]))
-        rule_at[i] = rule_at[j];
-    if (rule_at[i] >= 0)
-      continue;
-    if (plan->rules == group_most_rules || !rule_of(&specs[i], &plan->rule[plan->rules])) {
-      made = false;
-      break;
-    }
-    rule_at[i] = plan->rules++;
-  }
   // The patterns: count + 64 bits, and a word more for the reads of
   // group_pattern() at count.
   const size_t words = (size_t)count / 64 + 3;
-  if (made)
-    plan->memory = (uint64_t *)calloc((size_t)(plan->rules + 2) * words, sizeof(uint64_t));
-  if (made && plan->memory) {
-    uint64_t *first = plan->memory, *last = first + words;
-    for (int r = 0; r < plan->rules; r++)
-      plan->rule[r].fields = plan->memory + (size_t)(r + 2) * words;
-    for (size_t bit = 0; bit < 64 * words; bit++) {
-      const int i = (int)(bit % (size_t)count);
-      const uint64_t set = (uint64_t)1 << (bit % 64);
-      first[bit / 64] |= i == 0 ? set : 0;
-      last[bit / 64] |= i == count - 1 ? set : 0;
-      if (rule_at[i] >= 0)
-        plan->memory[(size_t)(rule_at[i] + 2) * words + bit / 64] |= set;
+  const size_t patterns = pattern_measures + group_most_measures;
+  plan->memory = (uint64_t *)calloc(patterns * words, sizeof(uint64_t));
+  if (!plan->memory)
+    return false;
+  uint64_t *memory = plan->memory;
+  const auto pattern = [&](int which) { return memory + (size_t)which * words; };
+  bool used[patterns] = {};
+  const auto mark = [&](int which, int field) {
+    set_field(pattern(which), words, count, field);
+    used[which] = true;
+  };
+  mark(pattern_first, 0);
+  mark(pattern_last, count - 1);
+  for (int i = 0; i < count; i++) {
+    const field_spec *spec = &specs[i];
+    if (spec->family == family_skip)
+      continue;
+    if (spec->family == family_integer) {
+      mark(pattern_integers, i);
+      for (int negative = 0; negative < 2; negative++) {
+        for (int nonzero = 0; nonzero < 2; nonzero++) {
+          const scan_integer_record scan = {negative != 0, true, nonzero != 0};
+          if (scan_test_integer(spec->kind, &scan) != scan_integer_passes)
+            mark(pattern_refused + 2 * negative + nonzero, i);
+        }
+      }
+      continue;
     }
-    plan->first = first;
-    plan->last = last;
+    const int32_t precision = spec->precision, significant = spec->significant_digits;
+    // A precision is measured on fields without an exponent only, where it
+    // is the digits after the point: a field without a point has none.
+    const bool marks = precision == 0 && spec->kind != kind_fixed;
+    const bool marks_needed = spec->kind == kind_scientific || spec->kind == kind_e_format;
+    if (precision < -most_count || precision > most_count || significant < -most_count ||
+        significant > most_count || (marks_needed && !marks)) {
+      group_plan_free(plan);
+      return false;
+    }
+    mark(pattern_reals, i);
+    if (!marks)
+      mark(pattern_marks_refused, i);
+    if (marks_needed)
+      mark(pattern_marks_needed, i);
+    if (precision != 0 || spec->kind == kind_fixed)
+      mark(pattern_points_needed, i);
+    if (spec->kind == kind_scientific)
+      mark(pattern_points_refused, i);
+    for (int significance = 0; significance < 2; significance++) {
+      const int32_t required = significance ? significant : precision;
+      if (required == 0)
+        continue;
+      const int measure = measure_of(plan, significance != 0, required);
+      if (measure < 0) {
+        group_plan_free(plan);
+        return false;
+      }
+      mark(pattern_measures + measure, i);
+    }
   }
-  free(rule_at);
-  return made && plan->memory;
+  const size_t bytes = words * sizeof(uint64_t);
+  const auto used_pattern = [&](int which) -> const uint64_t * {
+    return used[which] ? pattern(which) : nullptr;
+  };
+  // A part of a family: all of it when the patterns are the same.
+  const auto part = [&](int which, int family) -> group_part {
+    if (!used[which])
+      return {false, nullptr};
+    return {memcmp(pattern(which), pattern(family), bytes) == 0, pattern(which)};
+  };
+  plan->first = used_pattern(pattern_first);
+  plan->last = used_pattern(pattern_last);
+  plan->integers = used_pattern(pattern_integers);
+  // The refusals, one for each pattern of the outcomes refused.
+  for (int sum = 0; sum < 4; sum++) {
+    if (!used[pattern_refused + sum])
+      continue;
+    int i = 0;
+    while (i < plan->refusals &&
+           memcmp(plan->refusal[i].part.fields, pattern(pattern_refused + sum), bytes) != 0)
+      i++;
+    if (i == plan->refusals)
+      plan->refusal[plan->refusals++] = {part(pattern_refused + sum, pattern_integers), {}};
+    plan->refusal[i].outcomes[sum] = ~(uint64_t)0;
+  }
+  plan->reals = used_pattern(pattern_reals);
+  plan->marks_refused = part(pattern_marks_refused, pattern_reals);
+  plan->marks_needed = part(pattern_marks_needed, pattern_reals);
+  plan->points_needed = part(pattern_points_needed, pattern_reals);
+  plan->points_refused = part(pattern_points_refused, pattern_reals);
+  for (int i = 0; i < plan->measures; i++) {
+    plan->measure[i].fields = pattern(pattern_measures + i);
+    plan->values |= plan->measure[i].significant;
+  }
+  plan->values |= plan->refusals > 0;
+  return true;
 }
 
 void group_plan_free(group_plan *plan) {
   free(plan->memory);
-  plan->memory = nullptr;
-  plan->rules = 0;
+  *plan = {};
+}
+
+bool group_plan_pays(const group_plan *plan) {
+  int tests = plan->refusals;
+  for (int i = 0; i < plan->measures; i++)
+    tests += plan->measure[i].significant ? 2 : 1;
+  return tests <= 2;
 }

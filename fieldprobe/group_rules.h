@@ -31,48 +31,71 @@
 #include <immintrin.h>
 #endif
 
-// How a rule tests its fields.
-enum group_test : unsigned char {
-  group_test_integer,  // a sign or none, digits
-  group_test_real,     // a sign or none, digits with one point or none, a mark, a sign or
-                       // none, digits
+// A count that fields must meet: the digits after the point (no exponent
+// there), or the significant digits.
+struct group_measure {
+  bool significant;        // the significant digits, or the precision
+  int32_t count;           // the spec's requirement: n exactly, -n at least
+  const uint64_t *fields;  // the fields under it
 };
 
-// The rule of the fields of one spec (or of several specs that are the same).
-struct group_rule {
-  group_test test;
-  bool signs;           // integer: the outcome depends on the sign or the value (every kind but d)
-  uint64_t refused[4];  // integer: all ones where a field that is negative (2) and not 0
-                        // (1) fails, indexed by their sum
-  bool marks;           // real: a field may hold an exponent mark
-  bool mark_needed;     // real: every field must hold one
-  bool point_needed;    // real: every field must hold a point
-  bool point_refused;   // real: no field may hold one
-  int32_t precision;    // real: the spec's requirements, 0, n or -n
-  int32_t significant;  //
-  const uint64_t *fields;  // bit i: field i % count of a line is under this rule
-};
-
-// Rules beyond these are not worth their cost in every group: the walk then
+// Counts beyond these are not worth their cost in every group: the walk then
 // takes the fields one by one.
-inline constexpr int group_most_rules = 8;
+inline constexpr int group_most_measures = 8;
 
-// The rules of a run.
+// The fields of a family (the integers, the reals) that a part of a rule
+// covers: all of them, those of a pattern, or none (no pattern, not all).
+struct group_part {
+  bool all;
+  const uint64_t *fields;
+};
+
+// A refusal of integers: the fields of part fail when they are negative (2)
+// and not 0 (1), for each sum whose word in outcomes is all ones.
+struct group_refusal {
+  group_part part;
+  uint64_t outcomes[4];
+};
+
+// The rules of a run, each a pattern of the fields it covers: bit i of a
+// pattern stands for field i % count of a line. A null pattern covers no
+// field.
 struct group_plan {
-  int count;  // the fields of a line
-  int rules;  // those in rule
-  group_rule rule[group_most_rules];
-  const uint64_t *first;  // bit i: field i % count is the first of its line
-  const uint64_t *last;   // bit i: field i % count is the last
-  uint64_t *memory;       // the patterns of the fields
+  int count;                 // the fields of a line
+  const uint64_t *first;     // field 0
+  const uint64_t *last;      // field count - 1
+  const uint64_t *integers;  // a sign or none, digits
+  int refusals;
+  group_refusal refusal[4];
+  const uint64_t *reals;     // a sign or none, digits with one point or none, a mark after a digit,
+                             // a sign or none, digits
+  group_part marks_refused;  // reals without an exponent mark
+  group_part marks_needed;   // reals with one
+  group_part points_needed;  // reals with a point
+  group_part points_refused;  // reals without one
+  int measures;
+  group_measure measure[group_most_measures];
+  bool values;       // whether the rules read the classes of the digits 1 to 9 and the minus
+                     // (classify_values of byte_masks.h)
+  uint64_t *memory;  // the patterns
 };
 
 // Makes *plan for the count specs (at least 1). Returns false when a spec has
-// no rule, the specs have more rules than group_most_rules, or the memory
-// cannot be had: the walk then takes every field one by one. Release a plan
-// made, whether or not it returned true, with group_plan_free().
+// no rule (a precision beside an exponent that the notation needs, a count too
+// large for a group), the specs have more counts than group_most_measures, or
+// the memory cannot be had: the walk then takes every field one by one.
+// Release a plan made, whether or not it returned true, with group_plan_free().
 bool group_plan_make(group_plan *plan, const field_spec *specs, int count);
 void group_plan_free(group_plan *plan);
+
+// Whether the rules of plan cost a group less than the walk over its fields
+// does: each count to meet, each refusal of integers, and the first digit of
+// significant digits is a test more over the masks, and from three on the
+// group costs more than its fields (measured: the bench's six-column table,
+// with three counts and a refusal, ran 12% slower on them, its rows of eight
+// printf values, with two counts, one of them significant digits, 4%; one
+// count ran 20 to 60% faster).
+bool group_plan_pays(const group_plan *plan);
 
 // The bits of a pattern from field at on (at most count + 1): those of 57
 // fields at least, as the group holds 32 starts at most.
@@ -122,32 +145,52 @@ BYTE_MASK_BIT_INSTRUCTIONS inline uint64_t group_smear(uint64_t bits, int count)
   return bits;
 }
 
-// Whether the integer fields from starts to ends all pass rule.
-BYTE_MASK_BIT_INSTRUCTIONS inline bool group_integers_pass(const group_rule *rule,
-                                                           const group_masks *m, uint64_t starts,
-                                                           uint64_t ends) {
+// The ends of the fields of part from field at on, family_ends those of its
+// family in the group.
+BYTE_MASK_BIT_INSTRUCTIONS inline uint64_t group_part_ends(const group_part *part, int at,
+                                                           const group_masks *m,
+                                                           uint64_t family_ends) {
+  if (part->all)
+    return family_ends;
+  return part->fields ? _pdep_u64(group_pattern(part->fields, at), m->ends) : 0;
+}
+
+// Whether the integer fields of the group pass, at the field at of the line.
+BYTE_MASK_BIT_INSTRUCTIONS inline bool group_integers_pass(const group_plan *plan,
+                                                           const group_masks *m, int at) {
+  const uint64_t starts = _pdep_u64(group_pattern(plan->integers, at), m->starts);
+  const uint64_t ends = _pdep_u64(group_pattern(plan->integers, at), m->ends);
   const uint64_t spans = ends - starts;
   const uint64_t signs = starts & m->sign;
   // Digits only, but for a sign as the first byte that a digit follows.
   if ((spans & ~m->digit) != signs || ((signs << 1) & ends) != 0)
     return false;
-  if (!rule->signs)
+  if (plan->refusals == 0)
     return true;
   uint64_t unused;
   const uint64_t not_negative = group_ends_without(spans, starts, ends, signs & m->minus, &unused);
   const uint64_t zero = group_ends_without(spans, starts, ends, m->nonzero, &unused);
   const uint64_t negative = ends & ~not_negative, nonzero = ends & ~zero;
-  return ((not_negative & zero & rule->refused[0]) | (not_negative & nonzero & rule->refused[1]) |
-          (negative & zero & rule->refused[2]) | (negative & nonzero & rule->refused[3])) == 0;
+  for (int i = 0; i < plan->refusals; i++) {
+    const group_refusal *refusal = &plan->refusal[i];
+    const uint64_t failing = (not_negative & zero & refusal->outcomes[0]) |
+                             (not_negative & nonzero & refusal->outcomes[1]) |
+                             (negative & zero & refusal->outcomes[2]) |
+                             (negative & nonzero & refusal->outcomes[3]);
+    if ((failing & group_part_ends(&refusal->part, at, m, ends)) != 0)
+      return false;
+  }
+  return true;
 }
 
-// Whether the real fields from starts to ends all pass rule: in the shape the
-// scan takes whole (the bytes that are not digits are a sign first, one point,
-// one mark after a digit and before the exponent's digits, with a sign right
-// after it), and their counts meeting the spec's.
-BYTE_MASK_BIT_INSTRUCTIONS inline bool group_reals_pass(const group_rule *rule,
-                                                        const group_masks *m, uint64_t starts,
-                                                        uint64_t ends) {
+// Whether the real fields of the group pass, at the field at of the line: in
+// the shape the scan takes whole (the bytes that are not digits are a sign
+// first, one point, one mark after a digit and before the exponent's digits,
+// with a sign right after it), and their counts meeting the specs'.
+BYTE_MASK_BIT_INSTRUCTIONS inline bool group_reals_pass(const group_plan *plan,
+                                                        const group_masks *m, int at) {
+  const uint64_t starts = _pdep_u64(group_pattern(plan->reals, at), m->starts);
+  const uint64_t ends = _pdep_u64(group_pattern(plan->reals, at), m->ends);
   const uint64_t spans = ends - starts;
   const uint64_t others = spans & ~m->digit;
   const uint64_t signs = starts & m->sign;
@@ -159,42 +202,50 @@ BYTE_MASK_BIT_INSTRUCTIONS inline bool group_reals_pass(const group_rule *rule,
       group_ends_without(spans, starts, ends, m->digit, &unused) != 0)
     return false;  // another byte, or no digit
   const uint64_t pointless = group_ends_without(spans, starts, ends, points, &first_points);
-  if (first_points != points)
-    return false;  // two points
-  uint64_t mantissa_ends = ends;
-  if (marks != 0) {
-    if (!rule->marks)
-      return false;
-    const uint64_t markless = group_ends_without(spans, starts, ends, marks, &first_marks);
-    const uint64_t exponents = marks << 1;  // the byte after each mark
-    if (first_marks != marks || (marks & ~(m->digit << 1)) != 0 ||
+  const uint64_t markless = group_ends_without(spans, starts, ends, marks, &first_marks);
+  const uint64_t exponents = marks << 1;  // the byte after each mark
+  if (first_points != points ||
+      (marks != 0 &&
+       (first_marks != marks || (marks & ~(m->digit << 1)) != 0 ||
         ((exponents & ~m->digit & ~m->sign) | ((exponents & m->sign) << 1 & ~m->digit)) != 0 ||
-        (points & ((ends & ~markless) - marks)) != 0)
-      return false;  // two marks, one without a digit before or after it, a point after it
-    if (rule->mark_needed && markless != 0)
-      return false;
-    mantissa_ends = marks | markless;
-  } else if (rule->mark_needed) {
+        (points & ((ends & ~markless) - marks)) != 0)))
+    return false;  // two points or marks, a mark without a digit before or after it, a point
+                   // after it
+  if (((group_part_ends(&plan->marks_refused, at, m, ends) & ~markless) |
+       (group_part_ends(&plan->marks_needed, at, m, ends) & markless) |
+       (group_part_ends(&plan->points_needed, at, m, ends) & pointless) |
+       (group_part_ends(&plan->points_refused, at, m, ends) & ~pointless)) != 0)
     return false;
-  }
-  if ((rule->point_needed && pointless != 0) || (rule->point_refused && points != 0))
-    return false;
-  if (rule->precision > 0 && points != ends >> (rule->precision + 1))
-    return false;  // the point not as many digits before the end (marks have none here)
-  if (rule->precision < 0 && (group_smear(points << 1, -rule->precision) & ends) != 0)
-    return false;  // an end among the digits right after the point
-  if (rule->significant != 0) {
+  const uint64_t mantissa_ends = marks | markless;
+  for (int i = 0; i < plan->measures; i++) {
+    const group_measure *measure = &plan->measure[i];
+    const uint64_t pattern = group_pattern(measure->fields, at);
+    const uint64_t ends_of = _pdep_u64(pattern, m->ends);
+    if (ends_of == 0)
+      continue;
+    const uint64_t starts_of = _pdep_u64(pattern, m->starts);
+    const int32_t count = measure->count;
+    if (!measure->significant) {
+      // The fields have one point, and no exponent: the digits after it.
+      const uint64_t points_of = points & (ends_of - starts_of);
+      if (count > 0 ? points_of != ends_of >> (count + 1)
+                    : (group_smear(points_of << 1, -count) & ends_of) != 0)
+        return false;
+      continue;
+    }
     // Counted from the first digit, which must be 1 to 9, to the mantissa's
     // end, with the points taken out of both.
-    uint64_t firsts = (starts & ~m->sign) | (signs << 1);
+    const uint64_t signs_of = starts_of & m->sign;
+    uint64_t firsts = (starts_of & ~signs_of) | (signs_of << 1);
+    uint64_t mantissa_ends_of = mantissa_ends & ((ends_of - starts_of) | ends_of);
     if ((firsts & ~m->nonzero) != 0)
       return false;
     if (points != 0) {
       firsts = _pext_u64(firsts, ~points);
-      mantissa_ends = _pext_u64(mantissa_ends, ~points);
+      mantissa_ends_of = _pext_u64(mantissa_ends_of, ~points);
     }
-    if (rule->significant > 0 ? (firsts << rule->significant) != mantissa_ends
-                              : (group_smear(firsts, -rule->significant) & mantissa_ends) != 0)
+    if (count > 0 ? (firsts << count) != mantissa_ends_of
+                  : (group_smear(firsts, -count) & mantissa_ends_of) != 0)
       return false;
   }
   return true;
@@ -225,17 +276,9 @@ BYTE_MASK_BIT_INSTRUCTIONS inline bool group_take(const group_plan *plan, const 
   if ((firsts & ~after_newline) | (newlines & ~after_last & ~after_newline) |
       (empty & ~((m->newlines << 1) | (uint64_t)!bytes)))
     return false;
-  for (int r = 0; r < plan->rules; r++) {
-    const group_rule *rule = &plan->rule[r];
-    const uint64_t pattern = group_pattern(rule->fields, at);
-    const uint64_t starts_r = _pdep_u64(pattern, m->starts);
-    if (starts_r == 0)
-      continue;
-    const uint64_t ends_r = _pdep_u64(pattern, m->ends);
-    if (!(rule->test == group_test_integer ? group_integers_pass(rule, m, starts_r, ends_r)
-                                           : group_reals_pass(rule, m, starts_r, ends_r)))
-      return false;
-  }
+  if ((plan->integers && !group_integers_pass(plan, m, at)) ||
+      (plan->reals && !group_reals_pass(plan, m, at)))
+    return false;
   if (m->newlines == 0) {
     *field += __builtin_popcountll(m->starts);
   } else {

@@ -89,8 +89,8 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
 #if defined(BYTE_MASK_BIT_INSTRUCTIONS)
   const bool slow_deposits =
       __builtin_cpu_is("amd") && (__builtin_cpu_is("znver1") || __builtin_cpu_is("znver2"));
-  plan->grouped =
-      masks->bit_instructions && !slow_deposits && group_plan_make(&plan->groups, specs, count);
+  plan->grouped = masks->bit_instructions && !slow_deposits &&
+                  group_plan_make(&plan->groups, specs, count) && group_plan_pays(&plan->groups);
 #endif
   for (int i = 0; i < count; i++)
     fields[i] = plan_field_of(&specs[i]);
@@ -222,6 +222,7 @@ struct row_fill {
   size_t groups;  // the groups of the bytes from from on, the two past end included
   size_t made;    // the groups made, from the first
   size_t batch;   // the groups the next call makes at least
+  bool values;    // whether the classes of classify_values are made too
 };
 
 // The groups made at most at once.
@@ -238,6 +239,9 @@ static const size_t most_batch = 64;
     upto = fill->groups;
   fill->masks->classify_numbers((const char *)fill->from + 64 * fill->made, upto - fill->made,
                                 &rows[0][fill->made], row_words);
+  if (fill->values)
+    fill->masks->classify_values((const char *)fill->from + 64 * fill->made, upto - fill->made,
+                                 &rows[0][fill->made], row_words);
   fill->made = upto;
   if (fill->batch < most_batch)
     fill->batch *= 2;
@@ -516,7 +520,8 @@ const unsigned char *whole_lines_take(const whole_lines_plan *plan, const unsign
                                       whole_lines_stop *stop) {
   if (!plan->masks->wide)
     return lines_on_words(plan, from, end, line, stop);
-  row_fill fill = {plan->masks, from, (size_t)(end - from) / 64 + 2, 0, 4};
+  row_fill fill = {plan->masks, from, (size_t)(end - from) / 64 + 2,
+                   0,           4,    plan->grouped && plan->groups.values};
 #if defined(BYTE_MASK_BIT_INSTRUCTIONS)
   if (plan->masks->bit_instructions)
     return lines_bits(plan, &fill, end, line, stop);

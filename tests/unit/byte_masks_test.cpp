@@ -67,6 +67,7 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
     constexpr size_t stride = groups + 3;
     uint64_t numbers[number_classes * stride];
     masks->classify_numbers(shifted.data(), groups, numbers, stride);
+    masks->classify_values(shifted.data(), groups, numbers, stride);
     for (int g = 0; g < groups; g++) {
       byte_masks want = expected_masks((const unsigned char *)shifted.data() + 64 * g);
       SCOPED_TRACE(testing::Message() << masks->name << ", shift " << shift << ", group " << g);

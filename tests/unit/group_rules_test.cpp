@@ -355,7 +355,7 @@ TEST(GroupRules, TheUsualShapesAreTakenWhole) {
   }
 }
 
-TEST(GroupRules, SpecsWithoutARuleOrTooManyRulesMakeNoPlan) {
+TEST(GroupRules, SpecsWithoutARuleOrWithTooManyCountsMakeNoPlan) {
   static const std::vector<std::vector<const char *>> lists = {
       {"S2f4"},
       {"E3f2"},
@@ -371,7 +371,7 @@ TEST(GroupRules, SpecsWithoutARuleOrTooManyRulesMakeNoPlan) {
   const std::vector<field_spec> specs =
       parsed({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f1", "*", "f48"});
   group_plan plan;
-  EXPECT_FALSE(group_plan_make(&plan, specs.data(), (int)specs.size())) << "nine rules";
+  EXPECT_FALSE(group_plan_make(&plan, specs.data(), (int)specs.size())) << "nine counts";
   group_plan_free(&plan);
 }
 
