@@ -1,3 +1,5 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2154  # the bench_ variables are set by lib.sh, sourced below
 # bench/drawseq.sh - the trace generators against the loops a user would write
 # instead, and against GSL's own gsl-randist (which prints %g, so its bytes
 # differ and only its time is compared). Run by bench/run.

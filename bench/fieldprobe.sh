@@ -1,3 +1,5 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2154  # the bench_ variables are set by lib.sh, sourced below
 # bench/fieldprobe.sh - the checker against the awk validator a user would write
 # instead (one regular expression per column), on a six-column table, and
 # against its limit, cat, on the table and on the shapes of bench/peers/shapes.c

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # bench/lib.sh - shared by the benchmark scripts bench/*.sh (sourced, not run).
 # Each script measures its program against a peer that a user might pick
 # instead, in the same run, and prints one line per workload:

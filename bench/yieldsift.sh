@@ -1,3 +1,5 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2154  # the bench_ variables are set by lib.sh, sourced below
 # bench/yieldsift.sh - the extractor against the awk one-liner a user would write
 # instead, on a simulation log with one OUTPUT line in ten; against its limit, a
 # minimal line scan; and against cat on logs of every shape, in both modes, on
