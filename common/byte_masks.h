@@ -78,10 +78,10 @@ struct byte_mask_ops {
 };
 
 // The fast rooms build their scans twice on x86-64: for the baseline, and for
-// processors with the bit instructions BMI1, BMI2 and POPCNT, on an entry that
-// carries this target. Only what is inlined into that entry is compiled for them:
-// a function it calls and does not inline is the baseline's, which every caller
-// may share. Elsewhere there is no second copy: bit_instructions is never set.
+// processors with the bit instructions BMI1, BMI2 and POPCNT, on entries that
+// carry this target. Only what is inlined into such an entry is compiled for
+// them: a function it calls and does not inline is the baseline's, which every
+// caller may share. Elsewhere there is no second copy: bit_instructions is never set.
 #if defined(__x86_64__)
 #define BYTE_MASK_BIT_INSTRUCTIONS __attribute__((target("bmi,bmi2,popcnt")))
 #endif

@@ -183,11 +183,11 @@ struct scan {
   char *written;                       // the end of the values written
   bool any_value;                      // value_count is not 0, or a value was written
   long long values;                    // values written in this call
-  void (*make_window)(scan *sc, size_t origin, size_t last);  // make_window_in() in this copy
 };
 
-// take_output_line_in() in one copy of the scan, which hands it down to where
-// the lines are found, so that it is called directly.
+// make_window_in() and take_output_line_in() in one copy of the scan, which hands
+// them down to where they are called, so that they are called directly.
+typedef void (*window_function)(scan *sc, size_t origin, size_t last);
 typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
 
 // The number of bits set in x, as sums of bit fields: the compiler makes them the
@@ -251,12 +251,12 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
 // there and the line does not fit in a window, otherwise from from, so that a
 // line that fits in one finds all its groups there.
 [[gnu::always_inline]] static inline size_t window_place(scan *sc, size_t at, size_t from,
-                                                         size_t last) {
+                                                         size_t last, window_function make_window) {
   size_t place = (at - sc->origin) / group_size;
   if (at < sc->origin || place >= sc->window_count) {
     size_t next = sc->origin + group_size * sc->window_count;
     bool follows = at >= next && at - next < group_size;
-    sc->make_window(sc, follows && (at == from || !fits_window(from, last)) ? next : from, last);
+    make_window(sc, follows && (at == from || !fits_window(from, last)) ? next : from, last);
     place = (at - sc->origin) / group_size;
   }
   return place;
@@ -316,12 +316,13 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
 // its bytes with each delimiter made the separator. Writes them for the line whose
 // words lie in data[from, newline) and returns true, or returns false, having
 // written and counted nothing, for any other line.
-[[gnu::always_inline]] static inline bool copy_values_line(scan *sc, size_t from, size_t newline) {
+[[gnu::always_inline]] static inline bool copy_values_line(scan *sc, size_t from, size_t newline,
+                                                           window_function make_window) {
   long long line_values = 0;
   const bool wide = sc->run->masks->wide;
   char *at = sc->written;
   for (size_t low = from;;) {
-    size_t place = window_place(sc, low, from, newline);
+    size_t place = window_place(sc, low, from, newline, make_window);
     size_t base = sc->origin + group_size * place;
     const group_check &c = sc->checks[place];
     uint64_t range = line_range(base, low, newline);
@@ -579,10 +580,11 @@ struct word_walk {
 // walked group by group, and returns true; returns false, having written and
 // counted nothing, for a line that is the exact path's. Values that stand one
 // delimiter apart are copied as one run.
-[[gnu::always_inline]] static inline bool walk_output_line(scan *sc, size_t words, size_t newline) {
+[[gnu::always_inline]] static inline bool walk_output_line(scan *sc, size_t words, size_t newline,
+                                                           window_function make_window) {
   word_walk walk = {{sc->written, 0, 0, false, 0}, {false, 0, false}};
   for (size_t low = words;;) {
-    size_t place = window_place(sc, low, words, newline);
+    size_t place = window_place(sc, low, words, newline, make_window);
     size_t base = sc->origin + group_size * place;
     uint64_t range = line_range(base, low, newline);
     if (sc->classes[place].nul & range)
@@ -609,22 +611,26 @@ struct word_walk {
 // The OUTPUT line whose words lie in data[words, newline) when it fits in one
 // window and is common: its values written from the window's masks without a walk
 // over its words (true), or nothing done (false).
-[[gnu::always_inline]] static inline bool take_common_line(scan *sc, size_t words, size_t newline) {
+[[gnu::always_inline]] static inline bool take_common_line(scan *sc, size_t words, size_t newline,
+                                                           window_function make_window) {
   // A longer line would be classified again from its start when it is not common.
   if (!fits_window(words, newline))
     return false;
-  window_place(sc, words, words, newline);
+  window_place(sc, words, words, newline, make_window);
   if (newline - sc->origin < group_size * sc->window_count)
     return copy_values_in_window(sc, words, newline) || skip_words_in_window(sc, words, newline);
-  return copy_values_line(sc, words, newline);
+  return copy_values_line(sc, words, newline, make_window);
 }
 
 // Writes the values of the OUTPUT line whose words lie in data[words, newline),
 // newline being its newline, and returns true; returns false, having written and
 // counted nothing, when the line is the exact path's.
 [[gnu::always_inline]] static inline bool take_output_line_in(scan *sc, size_t words,
-                                                              size_t newline) {
-  return take_common_line(sc, words, newline) || walk_output_line(sc, words, newline);
+                                                              size_t newline,
+                                                              window_function make_window) {
+  if (__builtin_expect(take_common_line(sc, words, newline, make_window), true))
+    return true;
+  return walk_output_line(sc, words, newline, make_window);
 }
 
 // What take_line() did with a line.
@@ -702,7 +708,9 @@ static const size_t newline_batch = 32;
   size_t from = 0;
   for (;;) {
     while (current == 0) {
-      if ((count > 0 && ++group >= groups) || group >= groups) {
+      if (count > 0)
+        group++;  // past the group of the newlines taken, unless no batch is made yet
+      if (group >= groups) {
         *stop = unended(sc, from, available);
         sc->run->line_number += lines;
         return from;
@@ -732,10 +740,8 @@ static const size_t newline_batch = 32;
 // One call's scan, on the instructions of the entry that inlines it.
 [[gnu::always_inline]] static inline size_t scan_lines(whole_lines_run *run, const char *data,
                                                        size_t available, whole_lines_stop *stop,
-                                                       void (*make_window)(scan *, size_t, size_t),
                                                        output_line_function take_output_line) {
   scan sc;
-  sc.make_window = make_window;
   sc.run = run;
   sc.data = data;
   sc.groups = (available + last_bit) / group_size;
@@ -760,10 +766,11 @@ static const size_t newline_batch = 32;
   return taken;
 }
 
-// One copy of the scan, named for its instructions: its entry and the two
-// functions it calls apart (as make_window_in() and take_output_line_in() are
-// called from many places), each of which inlines all else it reaches, so that
-// the whole copy is compiled for the instructions of attributes.
+// One copy of the scan, named for its instructions: its entry, and apart from the
+// line loop the window's masks and checks and the values of an OUTPUT line, which
+// would make the loop large; each inlines all else it reaches (every other
+// function here is always_inline), so that the whole copy is compiled for the
+// instructions of attributes.
 #define SCAN_COPY(copy, attributes)                                                              \
   [[gnu::noinline]] attributes static void make_window_##copy(scan *sc, size_t origin,           \
                                                               size_t last) {                     \
@@ -771,11 +778,11 @@ static const size_t newline_batch = 32;
   }                                                                                              \
   [[gnu::noinline]] attributes static bool take_output_line_##copy(scan *sc, size_t words,       \
                                                                    size_t newline) {             \
-    return take_output_line_in(sc, words, newline);                                              \
+    return take_output_line_in(sc, words, newline, make_window_##copy);                          \
   }                                                                                              \
   attributes static size_t scan_##copy(whole_lines_run *run, const char *data, size_t available, \
                                        whole_lines_stop *stop) {                                 \
-    return scan_lines(run, data, available, stop, make_window_##copy, take_output_line_##copy);  \
+    return scan_lines(run, data, available, stop, take_output_line_##copy);                      \
   }
 
 SCAN_COPY(baseline, )
