@@ -12,6 +12,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// The bytes of word that are 0, eight bytes to a word, the byte at the lowest
+// address in the lowest bits: the high bit of each such byte, the others 0. A
+// byte's high bit is clear after the sum and the or exactly when the byte was 0.
+inline uint64_t byte_mask_zero_bytes(uint64_t word) {
+  const uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
+  return ~(((word & low_bits) + low_bits) | word | low_bits);
+}
+
 // The classes of the bytes of one group.
 struct byte_masks {
   uint64_t newline;   // line feed (0x0A)
