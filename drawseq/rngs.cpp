@@ -1,5 +1,6 @@
 // rngs.cpp - multi-stream Lehmer generator: state <- 48271 * state mod 2147483647.
-// State: 256 stream states, the current stream and the seeded flag, module-wide.
+// State: 256 stream states, the current stream, the seeded flag and the count of
+// draws, module-wide.
 // Invariant once seeded: every state lies in 1..2147483646.
 // Check value: seeded with 1, stream 0 stands at 399268537 after 10,000 steps,
 // the 10,000th value of the C++ standard's minstd_rand (same modulus and multiplier).
@@ -21,6 +22,7 @@ static const int64_t default_seed = 123456789;
 static int64_t states[stream_count] = {default_seed};
 static int current_stream = 0;
 static int seeded = 0;
+static uint64_t draws = 0;
 
 // Returns c * x mod modulus for x in 1..modulus - 1, by splitting the modulus
 // into q = modulus div c and r = modulus mod c: no intermediate exceeds the
@@ -33,9 +35,12 @@ static int64_t step(int64_t x, int64_t c) {
 }
 
 double rngs_next(void) {
+  draws++;
   states[current_stream] = step(states[current_stream], multiplier);
   return (double)states[current_stream] / 2147483647.0;
 }
+
+uint64_t rngs_draws(void) { return draws; }
 
 void rngs_seed_streams(int64_t x) {
   seeded = 1;

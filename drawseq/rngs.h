@@ -1,5 +1,6 @@
 // rngs.h - Lehmer generator, modulus 2^31 - 1, multiplier 48271, 256 streams.
-// State (stream states, current stream, seeded flag): module-wide in rngs.cpp, one thread.
+// State (stream states, current stream, seeded flag, the count of draws):
+// module-wide in rngs.cpp, one thread.
 // Every stream is a state of the one sequence of stream 0; stream j + 1 starts
 // 8,367,782 steps after stream j (22925 is 48271^8367782 mod 2^31 - 1).
 #ifndef DRAWSEQ_RNGS_H
@@ -10,6 +11,13 @@
 // Advances the current stream by one step and returns its new state divided by
 // 2147483647: a double strictly between 0 and 1.
 double rngs_next(void);
+
+// Returns the number of rngs_next() calls so far in the process, on every
+// stream: the draws a stretch of work took is the difference of two readings.
+// Kept in rngs_next() itself, the one place that sees each draw of every
+// variate, a rejection method's included; the count is one addition beside the
+// step's multiply-and-divide chain, and nothing depends on it there.
+uint64_t rngs_draws(void);
 
 // Sets the seeded flag, seeds stream 0 from x as rngs_set_seed() does, then
 // plants streams 1..255 from it with the jump multiplier 22925. The current

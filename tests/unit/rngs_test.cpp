@@ -79,6 +79,23 @@ TEST(Rngs, SeedingKeepsTheCurrentStreamAndStreamsAdvanceApart) {
   EXPECT_EQ(next_state(), (long long)stream3());
 }
 
+TEST(Rngs, DrawCountCountsEveryNextOnEveryStreamAndNothingElse) {
+  const uint64_t before = rngs_draws();
+  rngs_seed_streams(1);  // seeding and planting the streams draw nothing
+  rngs_choose_stream(0);
+  EXPECT_EQ(rngs_draws(), before);
+  for (int i = 0; i < 1000; i++)
+    rngs_next();
+  rngs_choose_stream(7);
+  for (int i = 0; i < 5; i++)
+    rngs_next();
+  rngs_choose_stream(0);
+  EXPECT_EQ(rngs_draws() - before, 1005u);
+  std::minstd_rand stream0(1);  // stream 0 went on where it stood
+  stream0.discard(1000);
+  EXPECT_EQ(next_state(), (long long)stream0());
+}
+
 TEST(Rngs, StreamOneStartsAt22925AndStreamChoiceWraps) {
   struct {
     int chosen;

@@ -1,6 +1,5 @@
 // replication_seeds.cpp - replication-seeds: N seeds for a trace generator whose
 // traces are independent of one another, one per line.
-#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,6 +7,7 @@
 #include <unistd.h>
 
 #include "ending.h"
+#include "parsing.h"
 #include "seeds.h"
 
 static const uint64_t default_base = 123456789;
@@ -53,19 +53,6 @@ static const char usage_text[] =
   end_process(status);
 }
 
-// Reads a word of decimal digits only into out; returns 0 for any other word
-// or one beyond 2^64 - 1.
-static int read_decimal(const char *word, uint64_t *out) {
-  if (!*word || strspn(word, "0123456789") != strlen(word))
-    return 0;
-  errno = 0;
-  unsigned long long value = strtoull(word, nullptr, 10);
-  if (errno == ERANGE)
-    return 0;
-  *out = value;
-  return 1;
-}
-
 int main(int argc, char **argv) {
   guard_standard_descriptors();
   report_program_name = "replication-seeds";
@@ -95,7 +82,7 @@ int main(int argc, char **argv) {
   uint64_t draws = korvel_seed_spacing;
   if (draws_word) {
     const uint64_t draws_limit = korvel ? korvel_cycle : UINT64_MAX;
-    if (!read_decimal(draws_word, &draws) || draws == 0 || draws > draws_limit) {
+    if (!parse_decimal_digits(draws_word, &draws) || draws == 0 || draws > draws_limit) {
       fprintf(stderr,
               "replication-seeds: DRAWS must be a whole number from 1 to %llu for %s: '%s'\n",
               (unsigned long long)draws_limit, name, draws_word);
@@ -106,7 +93,7 @@ int main(int argc, char **argv) {
   if (korvel && draws_word) {
     // N stretches of DRAWS draws fit in the cycle once.
     const uint64_t limit = korvel_cycle / draws;
-    if (!read_decimal(argv[optind + 1], &n) || n == 0 || n > limit) {
+    if (!parse_decimal_digits(argv[optind + 1], &n) || n == 0 || n > limit) {
       fprintf(stderr,
               "replication-seeds: N must be a whole number from 1 to %llu for %s -d %llu"
               " (N times DRAWS at most the cycle of %llu draws): '%s'\n",
@@ -116,14 +103,14 @@ int main(int argc, char **argv) {
     }
   } else {
     const uint64_t limit = korvel ? korvel_seed_limit : gsl_seed_limit;
-    if (!read_decimal(argv[optind + 1], &n) || n == 0 || n > limit) {
+    if (!parse_decimal_digits(argv[optind + 1], &n) || n == 0 || n > limit) {
       fprintf(stderr, "replication-seeds: N must be a whole number from 1 to %llu for %s: '%s'\n",
               (unsigned long long)limit, name, argv[optind + 1]);
       return 1;
     }
   }
   uint64_t base = default_base;
-  if (operands == 3 && !read_decimal(argv[optind + 2], &base)) {
+  if (operands == 3 && !parse_decimal_digits(argv[optind + 2], &base)) {
     fprintf(stderr, "replication-seeds: BASE must be a whole number from 0 to %llu: '%s'\n",
             (unsigned long long)UINT64_MAX, argv[optind + 2]);
     return 1;
