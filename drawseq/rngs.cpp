@@ -1,6 +1,5 @@
 // rngs.cpp - multi-stream Lehmer generator: state <- 48271 * state mod 2147483647.
-// State: 256 stream states, the current stream, the seeded flag and the count of
-// draws, module-wide.
+// State: 256 stream states, the current stream and the seeded flag, module-wide.
 // Invariant once seeded: every state lies in 1..2147483646.
 // Check value: seeded with 1, stream 0 stands at 399268537 after 10,000 steps,
 // the 10,000th value of the C++ standard's minstd_rand (same modulus and multiplier).
@@ -22,7 +21,6 @@ static const int64_t default_seed = 123456789;
 static int64_t states[stream_count] = {default_seed};
 static int current_stream = 0;
 static int seeded = 0;
-static uint64_t draws = 0;
 
 // Returns c * x mod modulus for x in 1..modulus - 1, by splitting the modulus
 // into q = modulus div c and r = modulus mod c: no intermediate exceeds the
@@ -35,12 +33,25 @@ static int64_t step(int64_t x, int64_t c) {
 }
 
 double rngs_next(void) {
-  draws++;
   states[current_stream] = step(states[current_stream], multiplier);
   return (double)states[current_stream] / 2147483647.0;
 }
 
-uint64_t rngs_draws(void) { return draws; }
+int64_t rngs_state(void) { return states[current_stream]; }
+
+uint64_t rngs_steps_since(int64_t from, uint64_t limit) {
+  // The same steps as step() takes, formed faster: 48271 * x fits 64 bits, and
+  // 2^31 is 1 modulo 2^31 - 1, so its high bits fold onto its low ones.
+  const uint64_t now = (uint64_t)states[current_stream];
+  uint64_t x = (uint64_t)from;
+  uint64_t steps = 0;
+  for (; x != now && steps <= limit; steps++) {
+    x *= (uint64_t)multiplier;
+    x = (x & (uint64_t)modulus) + (x >> 31);
+    x = x >= (uint64_t)modulus ? x - (uint64_t)modulus : x;
+  }
+  return steps;
+}
 
 void rngs_seed_streams(int64_t x) {
   seeded = 1;

@@ -1,6 +1,5 @@
 // rngs.h - Lehmer generator, modulus 2^31 - 1, multiplier 48271, 256 streams.
-// State (stream states, current stream, seeded flag, the count of draws):
-// module-wide in rngs.cpp, one thread.
+// State (stream states, current stream, seeded flag): module-wide in rngs.cpp, one thread.
 // Every stream is a state of the one sequence of stream 0; stream j + 1 starts
 // 8,367,782 steps after stream j (22925 is 48271^8367782 mod 2^31 - 1).
 #ifndef DRAWSEQ_RNGS_H
@@ -12,12 +11,16 @@
 // 2147483647: a double strictly between 0 and 1.
 double rngs_next(void);
 
-// Returns the number of rngs_next() calls so far in the process, on every
-// stream: the draws a stretch of work took is the difference of two readings.
-// Kept in rngs_next() itself, the one place that sees each draw of every
-// variate, a rejection method's included; the count is one addition beside the
-// step's multiply-and-divide chain, and nothing depends on it there.
-uint64_t rngs_draws(void);
+// Returns the current stream's state, in 1..2147483646 once seeded.
+int64_t rngs_state(void);
+
+// Returns the number of steps that take the current stream from state from (a
+// state it held, read with rngs_state()) to the state it holds now, when that
+// number is at most limit; otherwise limit + 1. Takes that many steps of its
+// own, up to limit + 1: the draws a stretch of work took, counted afterwards
+// and only where they are wanted, so that rngs_next() stays as it is. A stretch
+// of a whole cycle (2147483646 draws) or more is counted modulo the cycle.
+uint64_t rngs_steps_since(int64_t from, uint64_t limit);
 
 // Sets the seeded flag, seeds stream 0 from x as rngs_set_seed() does, then
 // plants streams 1..255 from it with the jump multiplier 22925. The current

@@ -5,8 +5,8 @@
 // conversion; B, G and Q store the low 32 bits of the long drawn.
 // With a draw budget (-d), a law whose draws per value are fixed is checked once
 // before the run, and the plain loop draws it; a law whose draws vary runs a loop
-// of its own that reads rngs' count of draws after each value. Without -d the
-// plain loops run as they always have.
+// of its own that counts each value's draws after it. Without -d the plain loops
+// run as they always have: nothing counts draws there.
 // State: the current run's parameters, module-wide so that the draws of the
 // value loop take no arguments; set by generate_trace() before its loop.
 #include <stddef.h>
@@ -102,19 +102,25 @@ static constexpr auto draw_counts = law_draw_counts(std::make_index_sequence<tra
 
 // Draws as trace_loop() does, and stops before writing the first value whose
 // draws, with those of the values before it, pass budget. Returns the number of
-// values written; *passed tells whether the loop stopped at the budget.
+// values written; *passed tells whether the loop stopped at the budget. A
+// value's draws are counted after it, by retracing stream 0 from where it stood
+// (rngs_steps_since()): the draws themselves go uncounted, so that every law,
+// a rejection method's included, is drawn by its own routine unchanged.
 template <trace_draw draw> uint64_t budget_loop(FILE *out, trace_writer writer, uint64_t count,
                                                 uint64_t budget, bool *passed) {
   trace_value slot;
-  const uint64_t start = rngs_draws();
+  uint64_t left = budget;
   uint64_t written = 0;
   *passed = false;
   do {
+    const int64_t before = rngs_state();
     draw(&slot);
-    if (rngs_draws() - start > budget) {
+    const uint64_t took = rngs_steps_since(before, left);
+    if (took > left) {
       *passed = true;
       return written;
     }
+    left -= took;
     writer(out, &slot);
     written++;
   } while (--count != 0 && !ferror_unlocked(out));

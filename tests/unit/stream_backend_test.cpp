@@ -68,18 +68,36 @@ TEST(StreamBackend, SeedSumBelow2To63LosesItsTopBitAndOnlyAnOperandAboveTakesThe
       EXPECT_LT((int64_t)backend_combine_seed(operand, mixin), 0) << operand << " + " << mixin;
 }
 
-// The draw budget of -d. The draws a value takes are read off rngs' count by a
-// writer that notes it at every value: the count after each value, in order.
-static std::vector<uint64_t> draws_at_value;
+// The draw budget of -d. The draws a value takes are found from the states of
+// stream 0, which a writer notes at every value, by stepping std::minstd_rand
+// from one to the next.
+static std::vector<int64_t> state_at_value;
 
-static void note_draws(FILE *, const void *) { draws_at_value.push_back(rngs_draws()); }
+static void note_state(FILE *, const void *) { state_at_value.push_back(rngs_state()); }
 
-// What generate_trace_within() returned and wrote for a request, and the draws
-// it took.
+// Returns the draws of the values of a trace of count values of the request on
+// seed 5: the draws of the first i + 1 values at index i.
+static std::vector<uint64_t> draws_of_values(const request &r, uint64_t count) {
+  state_at_value.clear();
+  trace_of(note_state, count, r.letter, r.first, r.second, 5);
+  std::vector<uint64_t> taken;
+  std::minstd_rand stream(5);
+  uint_fast32_t state = 5;
+  uint64_t draws = 0;
+  for (int64_t at : state_at_value) {
+    for (; (int64_t)state != at && draws < 100000000; draws++)
+      state = stream();
+    taken.push_back(draws);
+  }
+  return taken;
+}
+
+// What generate_trace_within() returned and wrote for a request on seed 5, and
+// whether stream 0 moved.
 struct budget_run {
   int status;
   std::string trace;
-  uint64_t draws;
+  bool moved;
 };
 
 static budget_run run_within(uint64_t count, char letter, double first, double second,
@@ -88,12 +106,12 @@ static budget_run run_within(uint64_t count, char letter, double first, double s
   char *text = nullptr;
   size_t size = 0;
   FILE *mem = open_memstream(&text, &size);
-  const uint64_t before = rngs_draws();
+  const int64_t before = rngs_state();
   budget_run result;
   result.status = generate_trace_within(
       "korvel-drawseq", mem, entry->kind == trace_whole ? write_binary_int : write_binary_double,
       count, entry, first, second, 5, budget);
-  result.draws = rngs_draws() - before;
+  result.moved = rngs_state() != before;
   fclose(mem);
   result.trace.assign(text, size);
   free(text);
@@ -133,23 +151,20 @@ TEST(StreamBackendBudget, FixedDrawsAreTheDrawsTakenAndTheCountTimesThemIsTheBou
     const trace_writer writer = entry->kind == trace_whole ? write_binary_int : write_binary_double;
     SCOPED_TRACE(testing::Message() << r.letter << " " << r.first << " " << r.second);
     // The draws each value takes, as the value loop without a budget takes them.
-    draws_at_value.clear();
-    const uint64_t start = rngs_draws();
-    trace_of(note_draws, count, r.letter, r.first, r.second, 5);
-    ASSERT_EQ(draws_at_value.size(), count);
+    const std::vector<uint64_t> taken = draws_of_values(r, count);
+    ASSERT_EQ(taken.size(), count);
     for (uint64_t i = 0; i < count; i++)
-      EXPECT_EQ(draws_at_value[i] - start, (i + 1) * f.per_value) << "value " << i;
+      EXPECT_EQ(taken[i], (i + 1) * f.per_value) << "value " << i;
 
     const uint64_t needed = count * f.per_value;
     const budget_run exact = run_within(count, r.letter, r.first, r.second, needed ? needed : 1);
     EXPECT_EQ(exact.status, 0);
     EXPECT_EQ(exact.trace, trace_of(writer, count, r.letter, r.first, r.second, 5));
-    EXPECT_EQ(exact.draws, needed);
     if (needed > 1) {
       const budget_run short_one = run_within(count, r.letter, r.first, r.second, needed - 1);
       EXPECT_EQ(short_one.status, 1);
       EXPECT_EQ(short_one.trace, "");
-      EXPECT_EQ(short_one.draws, 0u);  // refused before anything is drawn
+      EXPECT_FALSE(short_one.moved);  // refused before anything is drawn
     }
     // Output without end passes every budget (a value that draws nothing, as B's
     // with n below 1, would write without end).
@@ -157,7 +172,7 @@ TEST(StreamBackendBudget, FixedDrawsAreTheDrawsTakenAndTheCountTimesThemIsTheBou
       const budget_run endless = run_within(0, r.letter, r.first, r.second, 2147483646);
       EXPECT_EQ(endless.status, 1);
       EXPECT_EQ(endless.trace, "");
-      EXPECT_EQ(endless.draws, 0u);
+      EXPECT_FALSE(endless.moved);
     }
   }
 }
@@ -166,14 +181,9 @@ TEST(StreamBackendBudget, VaryingDrawsStopBeforeTheValueThatPassesTheBudget) {
   const uint64_t count = 60;
   for (const request &r : varying_letters) {
     SCOPED_TRACE(testing::Message() << r.letter << " " << r.first << " " << r.second);
-    draws_at_value.clear();
-    const uint64_t start = rngs_draws();
-    trace_of(note_draws, count, r.letter, r.first, r.second, 5);
-    ASSERT_EQ(draws_at_value.size(), count);
+    const std::vector<uint64_t> taken = draws_of_values(r, count);
+    ASSERT_EQ(taken.size(), count);
     const std::string whole = trace_of(write_binary_double, count, r.letter, r.first, r.second, 5);
-    std::vector<uint64_t> taken;  // the draws of the first i + 1 values
-    for (uint64_t at : draws_at_value)
-      taken.push_back(at - start);
     // A Poisson value X takes X + 1 draws (variates.h), from the documented stream.
     if (r.letter == 'p') {
       uint64_t sum = 0;
