@@ -43,7 +43,7 @@ logs=$(grep -l '^replication .* seed [0-9]* state [0-9]*$' "$scratch/korvel-draw
 # More replications than the seed tool gives seeds for: one line in -R's terms,
 # nothing run. Traces of 10000000 draws leave room for 214 seeds, 107
 # replications.
-"$replicate" -d "$bin" -R 129 -n 10000000 "$scratch/many" >"$scratch/out" 2>&1
+"$replicate" -d "$bin" -g korvel-drawseq -R 129 -n 10000000 "$scratch/many" >"$scratch/out" 2>&1
 status=$?
 expected="replicate: -R 129 is above 107, the most replications replication-seeds seeds for korvel-drawseq"
 if [ "$status" != 1 ] || [ "$(cat "$scratch/out")" != "$expected" ] || ls "$scratch"/many/*.dat >/dev/null 2>&1; then
@@ -85,7 +85,7 @@ done
 printf '#!/bin/sh\necho "$*" >>"%s"\nexec %s "$@"\n' "$scratch/generator-calls" "$bin/korvel-drawseq" \
   >"$scratch/dbin/korvel-drawseq"
 chmod +x "$scratch/dbin/korvel-drawseq"
-"$replicate" -d "$scratch/dbin" -i 3-5 "$scratch/block" >"$scratch/out" 2>&1
+"$replicate" -d "$scratch/dbin" -g korvel-drawseq -i 3-5 "$scratch/block" >"$scratch/out" 2>&1
 got=$?
 rows=$(cd "$scratch/block" && echo rep-*.row)
 if [ "$got" != 0 ] || [ -s "$scratch/out" ] || [ "$rows" != "rep-3.row rep-4.row rep-5.row" ]; then
@@ -100,7 +100,7 @@ calls=$(grep -c -- '^-d 20000 -N 20000 ' "$scratch/generator-calls")
 [ "$calls" = 6 ] || { echo "-i 3-5: $calls of 6 generator calls with -d 20000:" "$(cat "$scratch/generator-calls")" >&2; fail=1; }
 
 # Blocks outside 1..R, or the wrong way round, are refused with the usage text.
-usage_text=$(sed -n '6,8p' "$replicate" | cut -c3-)
+usage_text=$(sed -n '6,9p' "$replicate" | cut -c3-)
 for block in 5-3 0-2 3-31 3- -3 3-4-5 x 31; do
   "$replicate" -d "$bin" -i "$block" "$scratch/refused" >"$scratch/out" 2>&1
   got=$?

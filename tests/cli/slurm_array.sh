@@ -16,7 +16,7 @@ export PATH=$PATH:/usr/sbin:/sbin
 bin=$(cd "$1" && pwd)
 tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 sandbox=$tree/tools/slurm-sandbox
-replications=20 block=6 customers=20000 base=20261221
+replications=20 block=6 customers=20000 base=2027
 
 fail() {
   echo "slurm_array: $*" >&2
@@ -71,7 +71,7 @@ idle=$(date +%s.%N)
 daemons=$(cat "$cluster"/run/{munged,slurmctld,slurmd}.pid)
 
 # The programs again, with an mm1 that fails in replication 2.
-for p in korvel-drawseq yieldrow fieldprobe trace-seed replication-seeds t-interval; do
+for p in gsl-drawseq korvel-drawseq yieldrow fieldprobe trace-seed replication-seeds t-interval; do
   ln -s "$bin/$p" "$scratch/failing-bin/$p"
 done
 # shellcheck disable=SC2016  # the wrapper's own $1 and $@
