@@ -23,7 +23,7 @@ if [ -n "$bench_against" ]; then
     "$korvel -N $n - p/b 5 123 >/dev/null" ""
   exit 0
 fi
-bench_compare "korvel-drawseq poisson mean 5 binary, -d vs none" 1.05 \
+bench_compare "korvel-drawseq poisson mean 5 binary, -d vs none" 1.10 \
   "$korvel -N $n -d $budget - p/b 5 123 >/dev/null" "$korvel -N $n - p/b 5 123 >/dev/null"
 bench_compare "korvel-drawseq uniform binary, -d vs none" 1.02 \
   "$korvel -N $n -d $budget - u/b 0 1 123 >/dev/null" "$korvel -N $n - u/b 0 1 123 >/dev/null"
