@@ -130,7 +130,8 @@ template <trace_draw draw> uint64_t budget_loop(FILE *out, trace_writer writer, 
 typedef uint64_t (*budget_letter_loop)(FILE *out, trace_writer writer, uint64_t count,
                                        uint64_t budget, bool *passed);
 
-// budget_loop of each law, at the law's index.
+// budget_loop of each law, at the law's index; only the laws whose draws vary
+// run theirs, the others being checked once before their plain loop.
 template <size_t... law> constexpr std::array<budget_letter_loop, sizeof...(law)> law_budget_loops(
     std::index_sequence<law...>) {
   return {budget_loop<trace_law_value<(trace_law)law>>...};
@@ -168,13 +169,14 @@ int generate_trace_within(const char *program, FILE *out, trace_writer writer, u
   set_run(first, second);
   const uint64_t per_value = draw_counts[letter->law]();
   if (per_value != draws_vary) {
-    // A letter that draws nothing keeps within any budget, even without end.
-    uint64_t total;
+    // A value that draws nothing (B with n below 1) keeps within any budget,
+    // even without end.
     if (per_value > 0 && count == 0) {
       fprintf(stderr, "%s: values without end (-N 0) would pass DRAWS %llu\n", program,
               (unsigned long long)budget);
       return 1;
     }
+    uint64_t total;
     if (__builtin_mul_overflow(count, per_value, &total) || total > budget) {
       fprintf(stderr, "%s: %llu value%s of %llu draw%s%s would pass DRAWS %llu\n", program,
               (unsigned long long)count, plural(count), (unsigned long long)per_value,
