@@ -9,7 +9,10 @@
 // 22.180709777918249 means: a mean is drawn while that many of it are finite.
 // r's values gather around n * mean, and the same bound holds n * mean, with
 // room for the rounding of a sum (n * mean * 2^-12).
-// Q: floor(K / 100) = 42949672 whole numbers at most (letter_limits.h).
+// Q: floor(K / 100) = 42949672 whole numbers at most (letter_limits.h), and the
+// whole int range: there floor(U * 2^32) is U's own word, so that every value
+// takes one uniform but a, which takes none (the word 0 is left out): each value
+// one word of taus2, as tools/battery feeds them to dieharder.
 // B: gsl_ran_binomial counts in an unsigned int, so n stays in the int range.
 // From n p = 14 on it draws by rejection from an envelope around the mode m: a
 // triangle and a parallelogram p1 = floor(2.195 sqrt(npq) - 4.6 q) + 0.5 either
@@ -35,6 +38,12 @@ static const double largest_sum_mean = limit_largest_finite_factor(largest_gap *
 
 static const char largest_values[] = "its largest values would not be finite";
 
+// Q's count of whole numbers, 0 for the whole int range, which the row lets through.
+static double equilikely_count(double a, double b) {
+  const double count = limit_equilikely_count(a, b);
+  return count == 4294967296.0 ? 0.0 : count;
+}
+
 // n p (1 - p) with n truncated, as gsl_ran_binomial takes it.
 static double binomial_variance(double a, double b) { return trunc(a) * b * (1 - b); }
 
@@ -45,7 +54,7 @@ static const limit_row rows[] = {
     {'r', "erlang mean", limit_second_parameter, -largest_mean, largest_mean, largest_values},
     {'r', "erlang n*mean", limit_product_of_parameters, -largest_sum_mean, largest_sum_mean,
      largest_values},
-    {'Q', "equilikely b-a+1", limit_equilikely_count, -INFINITY, 42949672.0,
+    {'Q', "equilikely b-a+1", equilikely_count, -INFINITY, 42949672.0,
      limit_equilikely_reason},
     {'B', "binomial n", limit_first_parameter, -INFINITY, 2147483647.0,
      "its counts would not fit 32 bits"},
