@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # plot_trace.sh BIN_DIR - tools/plot-trace end to end on traces that are not
+# there or not files, on a picture without its folder, on traces that are not
 # what their format says, on traces with values that are nan or infinite, and
 # on operands as the generators read them (their messages, their limits, the
 # whole int range drawn at once):
@@ -73,6 +74,17 @@ check "a number with two points" 1 'plot-trace: line 2 of t.dat is not a number:
 printf '1\n%s\n' "$(printf 'x%.0s' {1..50})" >t.dat
 check "a long line is cut in the message" 1 \
   "plot-trace: line 2 of t.dat is not a number: \"$(printf 'x%.0s' {1..40})...\"" "" e 1
+
+# Refused: no trace to read, or no folder for the picture.
+rm -f t.dat
+check "a trace that does not exist" 1 "plot-trace: t.dat does not exist" "" e 1
+mkdir t.dat
+check "a folder given as the trace" 1 "plot-trace: t.dat is a folder, not a trace" "" e 1
+rmdir t.dat
+printf '1\n' >t.dat
+options="-o nowhere/t.svg"
+check "a picture whose folder does not exist" 1 "plot-trace: the folder of nowhere/t.svg does not exist" "" e 1
+options=
 
 # Refused: binary traces that are not whole records.
 printf "$one$two\0" >t.dat
