@@ -32,7 +32,7 @@ struct limit_row {
 struct limit_table {
   const limit_row *rows;
   size_t count;
-  double uniform_lowest, uniform_highest;  // the smallest and largest U its generator gives
+  double uniform_lowest, uniform_highest;  // the smallest and largest U it gives (NaN: shared)
 };
 
 // The rows both programs share, and those of each backend (gsl_limits.cpp,
@@ -50,7 +50,8 @@ double limit_product_of_parameters(double a, double b);
 // K of distinct uniforms its generator gives: up to floor(K / 100) every whole
 // number takes floor(K / n) >= 100 of them or one more, so that its chance lies
 // within 1% of 1 / n; above it some take 99 or fewer and others one more. The
-// rows say so in limit_equilikely_reason.
+// rows say so in limit_equilikely_reason. (gsl-drawseq lets the whole int range
+// through as well, where each value takes one uniform: gsl_limits.cpp.)
 double limit_equilikely_count(double a, double b);
 extern const char limit_equilikely_reason[];
 
