@@ -143,9 +143,12 @@ check "Q bounds beyond the ints" 1 \
 check "G with p 1" 1 "plot-trace: geometric p 1 is above 0.99999997934260443: a value above 2147483647 would have a chance of 2^-64 or more" "" G 1
 check "gsl-drawseq's Poisson limit without -z" 1 \
   "plot-trace: poisson mean 10000000000 is above 4293918720: its counts would not fit 32 bits" "" p 1e10
-printf '10000000000\n' >t.dat
+printf '3000000\n' >t.dat
+check "a Poisson mean that gsl-drawseq draws" 0 "" "p 3e6  (1 values)" p 3e6
 options=-z
-check "korvel-drawseq's Poisson limit with -z" 0 "" "p 1e10  (1 values)" p 1e10
+check "korvel-drawseq's Poisson limit with -z" 1 \
+  "plot-trace: poisson mean 3000000 is above 2084029: a value would take more than 2^21 draws, 1/1024 of the Lehmer cycle, with a chance of 2^-64 or more" \
+  "" p 3e6
 options=
 
 # The whole int range: one point of the mass function a bar, so that the
