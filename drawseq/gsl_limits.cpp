@@ -21,11 +21,13 @@
 // its squeeze forms k * k in an int, which wraps from k = 46341 on (46341^2 >
 // 2^31 - 1), and then it takes the candidate: values that far out come with the
 // envelope's chance, not the law's (at n = 2^28 and p = 1/2, 20 in 10^6 where
-// the law gives 0.015). The envelope's tails give a candidate 46341 or more from
-// m with a chance below 2^-64 while npq stays below about 4.879e6 (the least
-// over p; 4.884e6 at p = 1/2); the bound, 4.87e6, keeps it below 0.96 * 2^-64,
-// and the law's own chance there is far smaller still. So npq is bounded, not
-// n: at p = 1/2 n goes up to 19480000, and below p = 0.00227 every n passes.
+// the law gives 0.015). A value is the first candidate taken, and about 0.863 of
+// the candidates are (the law's mass over the envelope's, 1 / (f(m) p4)), so a
+// value lies that far out with the candidates' chance over 0.863: below 2^-64
+// while npq stays below about 4.8485e6 (the least over p; 4.852e6 at p = 1/2).
+// The bound, 4.84e6, keeps it below 0.96 * 2^-64, and the law's own chance
+// there is far smaller still. So npq is bounded, not n: at p = 1/2 n goes up to
+// 19360000, and below p = 0.002258 (above 0.997742) every n passes.
 // tests/unit/letter_limits_test.cpp computes the chance from the envelope and
 // feeds the routine uniforms that land a candidate out there.
 #include <math.h>
@@ -57,7 +59,7 @@ static const limit_row rows[] = {
     {'Q', "equilikely b-a+1", equilikely_count, -INFINITY, 42949672.0, limit_equilikely_reason},
     {'B', "binomial n", limit_first_parameter, -INFINITY, 2147483647.0,
      "its counts would not fit 32 bits"},
-    {'B', "binomial n*p*(1-p)", binomial_variance, -INFINITY, 4870000.0,
+    {'B', "binomial n*p*(1-p)", binomial_variance, -INFINITY, 4840000.0,
      "GSL's routine would take values 46341 or more from the mode, where it overflows, with a "
      "chance of 2^-64 or more"},
 };

@@ -271,17 +271,17 @@ TEST(TraceStats, GslBinomialAtTheLargestVariance) {
   // variance holds.
   if (which != backend_gsl)
     GTEST_SKIP() << "gsl-drawseq's bound";
-  const row r = {'B', 19480000, 0.5, 4104};
+  const row r = {'B', 19360000, 0.5, 4104};
   std::vector<double> values = trace_of(r, 1000000);
   ASSERT_EQ(values.size(), 1000000u);
   size_t far = 0;
   for (double x : values)
-    far += fabs(x - 9740000) >= 46341;
+    far += fabs(x - 9680000) >= 46341;
   report(r, "far tail", std::to_string(far) + " values 46341 or more from the mode", "", far == 0);
   EXPECT_EQ(far, 0u);
-  expect_moments("B 19480000 0.5", values, 9740000, 4870000);
+  expect_moments("B 19360000 0.5", values, 9680000, 4840000);
   values.resize(stats_sample_size);
-  expect_fit(r, fit_marginal(law{'B', 19480000, 0.5}, values));
+  expect_fit(r, fit_marginal(law{'B', 19360000, 0.5}, values));
 }
 
 TEST(TraceStats, EquilikelyOverTheWidestRange) {

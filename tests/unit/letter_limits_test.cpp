@@ -159,6 +159,16 @@ static double far_proposal_chance(double n, double p, double distance) {
   return right + left;
 }
 
+// Returns the chance that a value lies distance or more from the mode: a value
+// is the first proposal taken, the routine takes a share 1 / (f(m) p4) of them
+// (the law's mass over the envelope's, which is f(m) high at the mode), and it
+// takes every proposal that far out.
+static double far_value_chance(double n, double p, double distance) {
+  const binomial_envelope e = envelope_of(n, p);
+  const double taken = 1 / (gsl_ran_binomial_pdf(e.m, p, (unsigned)n) * e.p4);
+  return far_proposal_chance(n, p, distance) / taken;
+}
+
 // A generator that gives the words of a list, then words of 0x80000000.
 static const uint32_t *listed_words;
 static size_t listed_count, listed_next;
@@ -194,22 +204,22 @@ TEST(LetterLimits, GslBinomialTakesUncheckedTheProposalsFromAnIntSquareThatWraps
   gsl_rng_free(rng);
 }
 
-TEST(LetterLimits, GslBinomialBoundKeepsFarProposalsBelowTwoToMinus64) {
+TEST(LetterLimits, GslBinomialBoundKeepsFarValuesBelowTwoToMinus64) {
   // The chance grows with n within each step of p1 and falls a little at each
   // step, so every n of the last steps below the bound is tried, for p from 1/2
   // down to where every n up to 2^31 - 1 passes.
   const double bound = highest_of(limit_table_gsl, "binomial n*p*(1-p)");
-  EXPECT_EQ(bound, 4870000.0);
-  for (double p : {0.5, 0.4, 0.3, 0.2, 0.1, 0.05, 0.01, 0.005, 0.003, 0.00257, 0.00227}) {
+  EXPECT_EQ(bound, 4840000.0);
+  for (double p : {0.5, 0.4, 0.3, 0.2, 0.1, 0.05, 0.01, 0.005, 0.003, 0.00257, 0.002259}) {
     const double largest = std::min(floor(bound / (p * (1 - p))), 2147483647.0);
     const double step = 2 / 2.195 * sqrt(bound) / (p * (1 - p));  // n per step of p1
     double worst = 0;
     for (int i = 0; i <= 400; i++)
-      worst = std::max(worst, far_proposal_chance(floor(largest - i * step / 100), p, 46341));
+      worst = std::max(worst, far_value_chance(floor(largest - i * step / 100), p, 46341));
     EXPECT_LT(worst, 0x1p-64) << "p " << p;
   }
   // The bound is 0.3% below the npq where the chance reaches 2^-64 at p = 1/2.
-  EXPECT_GE(far_proposal_chance(4 * bound * 1.003, 0.5, 46341), 0x1p-64);
+  EXPECT_GE(far_value_chance(4 * bound * 1.003, 0.5, 46341), 0x1p-64);
 }
 
 TEST(LetterLimits, UniformExtremesAreTheGeneratorsOwn) {
@@ -301,9 +311,9 @@ TEST(LetterLimits, RefusalsTakeOneFormAndComeInTheRowsOrder) {
        "largest values would not be finite\n"},
       {limit_table_gsl, 'e', -1e-300, 0, ""},
       {limit_table_gsl, 'B', 2147483647.0, 0.002, ""},
-      {limit_table_gsl, 'B', 19480000, 0.5, ""},
-      {limit_table_gsl, 'B', 19480001, 0.5,
-       "prog: binomial n*p*(1-p) 4870000.25 is above 4870000: GSL's routine would take values "
+      {limit_table_gsl, 'B', 19360000, 0.5, ""},
+      {limit_table_gsl, 'B', 19360001, 0.5,
+       "prog: binomial n*p*(1-p) 4840000.25 is above 4840000: GSL's routine would take values "
        "46341 or more from the mode, where it overflows, with a chance of 2^-64 or more\n"},
       {limit_table_gsl, 'B', 2147483648.0, 0.001,
        "prog: binomial n 2147483648 is above 2147483647: its counts would not fit 32 bits\n"},
