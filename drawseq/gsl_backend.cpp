@@ -17,6 +17,7 @@
 #include "letter_limits.h"
 #include "saturate.h"
 #include "trace.h"
+#include "uniform_value.h"
 
 // The run that generate_trace() draws.
 struct gsl_run {
@@ -32,7 +33,7 @@ struct gsl_run {
 static gsl_run run = {};
 
 template <> void trace_law_value<trace_uniform>(trace_value *slot) {
-  slot->real = gsl_rng_uniform_pos(run.rng) * run.width + run.first;
+  slot->real = uniform_value(gsl_rng_uniform_pos(run.rng), run.first, run.width);
 }
 
 template <> void trace_law_value<trace_exponential>(trace_value *slot) {

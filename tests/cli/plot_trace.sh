@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # plot_trace.sh BIN_DIR - tools/plot-trace end to end on traces that are not
+# there or not files, on a picture without its folder, on traces that are not
 # what their format says, on traces with values that are nan or infinite or
 # outside the support of the letter and its parameters, and
 # on operands as the generators read them (their messages, their limits, the
@@ -74,6 +75,17 @@ check "a number with two points" 1 'plot-trace: line 2 of t.dat is not a number:
 printf '1\n%s\n' "$(printf 'x%.0s' {1..50})" >t.dat
 check "a long line is cut in the message" 1 \
   "plot-trace: line 2 of t.dat is not a number: \"$(printf 'x%.0s' {1..40})...\"" "" e 1
+
+# Refused: no trace to read, or no folder for the picture.
+rm -f t.dat
+check "a trace that does not exist" 1 "plot-trace: t.dat does not exist" "" e 1
+mkdir t.dat
+check "a folder given as the trace" 1 "plot-trace: t.dat is a folder, not a trace" "" e 1
+rmdir t.dat
+printf '1\n' >t.dat
+options="-o nowhere/t.svg"
+check "a picture whose folder does not exist" 1 "plot-trace: the folder of nowhere/t.svg does not exist" "" e 1
+options=
 
 # Refused: binary traces that are not whole records.
 printf "$one$two\0" >t.dat
@@ -169,9 +181,12 @@ check "Q bounds beyond the ints" 1 \
 check "G with p 1" 1 "plot-trace: geometric p 1 is above 0.99999997934260443: a value above 2147483647 would have a chance of 2^-64 or more" "" G 1
 check "gsl-drawseq's Poisson limit without -z" 1 \
   "plot-trace: poisson mean 10000000000 is above 4293918720: its counts would not fit 32 bits" "" p 1e10
-printf '10000000000\n' >t.dat
+printf '3000000\n' >t.dat
+check "a Poisson mean that gsl-drawseq draws" 0 "" "p 3e6  (1 values)" p 3e6
 options=-z
-check "korvel-drawseq's Poisson limit with -z" 0 "" "p 1e10  (1 values)" p 1e10
+check "korvel-drawseq's Poisson limit with -z" 1 \
+  "plot-trace: poisson mean 3000000 is above 2084029: a value would take more than 2^21 draws, 1/1024 of the Lehmer cycle, with a chance of 2^-64 or more" \
+  "" p 3e6
 options=
 
 # The whole int range: one point of the mass function a bar, so that the
