@@ -93,3 +93,12 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_
   gsl_rng_free(run.rng);
   run.rng = nullptr;
 }
+
+uint64_t backend_largest_budget(void) { return UINT64_MAX; }
+
+int generate_trace_within([[maybe_unused]] const char *program, FILE *out, trace_writer writer,
+                          uint64_t count, const trace_letter *letter, double first, double second,
+                          uint64_t seed, [[maybe_unused]] uint64_t budget) {
+  generate_trace(out, writer, count, letter, first, second, seed);
+  return 0;
+}
