@@ -122,12 +122,8 @@ static void classify_values_portable(const char *bytes, size_t groups, uint64_t 
   }
 }
 
-// The bytes of x that are 0, as 0xFF bytes, the others 0: a byte's top bit is
-// clear after the sum and the or exactly when the byte was 0.
-static inline uint64_t zero_bytes(uint64_t x) {
-  const uint64_t low7 = 0x7f7f7f7f7f7f7f7f;
-  return (~(((x & low7) + low7) | x | low7) >> 7) * 0xff;
-}
+// The bytes of x that are 0, as 0xFF bytes, the others 0.
+static inline uint64_t zero_bytes(uint64_t x) { return (byte_mask_zero_bytes(x) >> 7) * 0xff; }
 
 // Eight bytes at a time in a word, without branches.
 static void copy_blanks_made_portable(char *copy, const char *source, size_t length,

@@ -12,6 +12,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// The bytes of word that are 0, eight bytes to a word, the byte at the lowest
+// address in the lowest bits: the high bit of each such byte, the others 0. A
+// byte's high bit is clear after the sum and the or exactly when the byte was 0.
+inline uint64_t byte_mask_zero_bytes(uint64_t word) {
+  const uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
+  return ~(((word & low_bits) + low_bits) | word | low_bits);
+}
+
 // The classes of the bytes of one group.
 struct byte_masks {
   uint64_t newline;   // line feed (0x0A)
@@ -82,10 +90,10 @@ struct byte_mask_ops {
 };
 
 // The fast rooms build their scans twice on x86-64: for the baseline, and for
-// processors with the bit instructions BMI1, BMI2 and POPCNT, on an entry that
-// carries this target. Only what is inlined into that entry is compiled for them:
-// a function it calls and does not inline is the baseline's, which every caller
-// may share. Elsewhere there is no second copy: bit_instructions is never set.
+// processors with the bit instructions BMI1, BMI2 and POPCNT, on entries that
+// carry this target. Only what is inlined into such an entry is compiled for
+// them: a function it calls and does not inline is the baseline's, which every
+// caller may share. Elsewhere there is no second copy: bit_instructions is never set.
 #if defined(__x86_64__)
 #define BYTE_MASK_BIT_INSTRUCTIONS __attribute__((target("bmi,bmi2,popcnt")))
 #endif

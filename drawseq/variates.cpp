@@ -13,10 +13,11 @@
 
 #include "rngs.h"
 #include "saturate.h"
+#include "uniform_value.h"
 
 double draw_uniform(double a, double b) {
   const double d = b - a;
-  return rngs_next() * d + a;
+  return uniform_value(rngs_next(), a, d);
 }
 
 double draw_exponential(double m) {

@@ -5,7 +5,7 @@
 #ifndef DRAWSEQ_VARIATES_H
 #define DRAWSEQ_VARIATES_H
 
-// Returns U * (b - a) + a. One uniform.
+// Returns U * (b - a) + a, by uniform_value(), as the limits test it. One uniform.
 double draw_uniform(double a, double b);
 
 // Returns -m * log(1 - U), an exponential with mean m. One uniform.

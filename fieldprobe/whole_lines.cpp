@@ -18,8 +18,9 @@
 #include "group_rules.h"
 #include "line_input.h"
 
-// The words of a row: a block's groups, the group past its end, and the
-// second word that the window of the last bit reads.
+// The words of a row: a block's groups and the two past its end that the fill
+// makes (row_fill.groups), the second word that the window of a bit in the last
+// of them reads, and one word to spare.
 static const size_t row_words = input_block_capacity / 64 + 4;
 
 // rows[c][g]: class c of the 64 bytes from 64 g on of the bytes last taken.
@@ -162,7 +163,8 @@ static const int window_bits = 57;
 }
 
 // Whether the field of plan field from line[start] up to line[end] passes
-// (0 <= start < end <= window_bits), line[0] at bit at of the rows, its
+// (0 <= start < end <= 63: a field in its group, or one carried from an
+// earlier group at most window_bits long), line[0] at bit at of the rows, its
 // classes (bit i for line[i]) in classes: looked up in the field's passes
 // when it is in the usual shape, measured in full otherwise.
 [[gnu::always_inline]] static inline bool field_passes(const whole_field *plan_field,

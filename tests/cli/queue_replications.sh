@@ -7,7 +7,9 @@
 # interval lies far below the exact value. A row that fieldprobe refuses fails
 # its replication, although the commands after fieldprobe succeed, and leaves
 # no row, which the collect step (-k) names. A base whose seed in effect is the
-# clock, a prompt or refused for any trace is refused before anything runs.
+# clock, a prompt or refused for any trace is refused before anything runs. A
+# block of replications (-i) gives the rows of the whole run; blocks outside
+# 1..R are refused.
 set -uo pipefail
 bin=$(cd "$1" && pwd)
 replicate=$(dirname "${BASH_SOURCE[0]}")/../../examples/queue/replicate
@@ -43,7 +45,7 @@ logs=$(grep -l '^replication .* seed [0-9]* state [0-9]*$' "$scratch/korvel-draw
 # More replications than the seed tool gives seeds for: one line in -R's terms,
 # nothing run. Traces of 10000000 draws leave room for 214 seeds, 107
 # replications.
-"$replicate" -d "$bin" -R 129 -n 10000000 "$scratch/many" >"$scratch/out" 2>&1
+"$replicate" -d "$bin" -g korvel-drawseq -R 129 -n 10000000 "$scratch/many" >"$scratch/out" 2>&1
 status=$?
 expected="replicate: -R 129 is above 107, the most replications replication-seeds seeds for korvel-drawseq"
 if [ "$status" != 1 ] || [ "$(cat "$scratch/out")" != "$expected" ] || ls "$scratch"/many/*.dat >/dev/null 2>&1; then
@@ -123,4 +125,39 @@ if [ "$got" != 1 ] || ! grep -q 'its last row is missing or malformed' "$scratch
   cat "$scratch/out" >&2
   fail=1
 fi
+
+# A block of replications, as one task of an array job runs it: rows 3 to 5
+# only, each the row of the whole run; and the generator told the draws of a
+# trace, as a stand-in in front of it records.
+mkdir "$scratch/dbin"
+for p in gsl-drawseq yieldrow fieldprobe trace-seed replication-seeds t-interval mm1; do
+  ln -s "$bin/$p" "$scratch/dbin/$p"
+done
+printf '#!/bin/sh\necho "$*" >>"%s"\nexec %s "$@"\n' "$scratch/generator-calls" "$bin/korvel-drawseq" \
+  >"$scratch/dbin/korvel-drawseq"
+chmod +x "$scratch/dbin/korvel-drawseq"
+"$replicate" -d "$scratch/dbin" -g korvel-drawseq -i 3-5 "$scratch/block" >"$scratch/out" 2>&1
+got=$?
+rows=$(cd "$scratch/block" && echo rep-*.row)
+if [ "$got" != 0 ] || [ -s "$scratch/out" ] || [ "$rows" != "rep-3.row rep-4.row rep-5.row" ]; then
+  echo "-i 3-5: status $got, rows $rows, output: $(cat "$scratch/out")" >&2
+  fail=1
+fi
+for i in 3 4 5; do
+  cmp -s "$scratch/block/rep-$i.row" "$scratch/korvel-drawseq-tools/rep-$i.row" ||
+    { echo "-i 3-5: row $i differs from the whole run's" >&2; fail=1; }
+done
+calls=$(grep -c -- '^-d 20000 -N 20000 ' "$scratch/generator-calls")
+[ "$calls" = 6 ] || { echo "-i 3-5: $calls of 6 generator calls with -d 20000:" "$(cat "$scratch/generator-calls")" >&2; fail=1; }
+
+# Blocks outside 1..R, or the wrong way round, are refused with the usage text.
+usage_text=$(sed -n '6,9p' "$replicate" | cut -c3-)
+for block in 5-3 0-2 3-31 3- -3 3-4-5 x 31; do
+  "$replicate" -d "$bin" -i "$block" "$scratch/bad-block" >"$scratch/out" 2>&1
+  got=$?
+  if [ "$got" != 1 ] || [ "$(cat "$scratch/out")" != "$usage_text" ] || [ -e "$scratch/bad-block" ]; then
+    echo "-i $block: status $got, output: $(cat "$scratch/out")" >&2
+    fail=1
+  fi
+done
 exit $fail
