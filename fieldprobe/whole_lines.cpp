@@ -513,7 +513,17 @@ BYTE_MASK_BIT_INSTRUCTIONS static const unsigned char *lines_bits(const whole_li
                                                                   const unsigned char *end,
                                                                   unsigned long *line,
                                                                   whole_lines_stop *stop) {
-  return lines_in(plan, fill, end, line, stop, plan->grouped);
+  return lines_in(plan, fill, end, line, stop, false);
+}
+
+// The same with the rules per group first, apart so that the walk without
+// them keeps its registers.
+BYTE_MASK_BIT_INSTRUCTIONS static const unsigned char *lines_grouped(const whole_lines_plan *plan,
+                                                                     row_fill *fill,
+                                                                     const unsigned char *end,
+                                                                     unsigned long *line,
+                                                                     whole_lines_stop *stop) {
+  return lines_in(plan, fill, end, line, stop, true);
 }
 #endif
 
@@ -525,6 +535,8 @@ const unsigned char *whole_lines_take(const whole_lines_plan *plan, const unsign
   row_fill fill = {plan->masks, from, (size_t)(end - from) / 64 + 2,
                    0,           4,    plan->grouped && plan->groups.values};
 #if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+  if (plan->grouped)
+    return lines_grouped(plan, &fill, end, line, stop);
   if (plan->masks->bit_instructions)
     return lines_bits(plan, &fill, end, line, stop);
 #endif
