@@ -276,8 +276,8 @@ BYTE_MASK_BIT_INSTRUCTIONS inline bool group_take(const group_plan *plan, const 
   if ((firsts & ~after_newline) | (newlines & ~after_last & ~after_newline) |
       (empty & ~((m->newlines << 1) | (uint64_t)!bytes)))
     return false;
-  if ((plan->integers && !group_integers_pass(plan, m, at)) ||
-      (plan->reals && !group_reals_pass(plan, m, at)))
+  if (m->starts != 0 && ((plan->integers && !group_integers_pass(plan, m, at)) ||
+                         (plan->reals && !group_reals_pass(plan, m, at))))
     return false;
   if (m->newlines == 0) {
     *field += __builtin_popcountll(m->starts);

@@ -84,10 +84,10 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
   *plan = {masks, fields, count, {}, false};
   if (!fields)
     return false;
-    // The rules per group need fast bit deposits and extracts, which the
-    // processors of AMD before Zen 3 make in microcode: there the walk takes
-    // the fields one by one.
 #if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+  // The rules per group need fast bit deposits and extracts, which the
+  // processors of AMD before Zen 3 make in microcode: there the walk takes
+  // the fields one by one.
   const bool slow_deposits =
       __builtin_cpu_is("amd") && (__builtin_cpu_is("znver1") || __builtin_cpu_is("znver2"));
   plan->grouped = masks->bit_instructions && !slow_deposits &&
@@ -273,7 +273,7 @@ struct walk_end {
 // far, a field not yet ended). Adds the lines it takes to *lines.
 [[gnu::always_inline]] static inline walk_end walk_groups(const whole_lines_plan *plan,
                                                           row_fill *fill, size_t size,
-                                                          unsigned long *lines, bool grouped) {
+                                                          unsigned long *lines) {
   const unsigned char *from = fill->from;
   const whole_field *const fields = plan->fields;
   const int count = plan->count;
@@ -282,8 +282,6 @@ struct walk_end {
   uint64_t carry = 0;                 // 1 when the byte before the group is not white space
   bool carried = false;               // a field began in an earlier group and has not ended
   size_t carried_from = 0;            // its first byte
-  size_t retry = 0;                   // the next group the rules are tried on
-  size_t backoff = 1;                 // the groups passed over after the rules did not hold
   for (size_t group = 0; 64 * group < size; group++) {
     rows_up_to(fill, group);
     const uint64_t spaces = rows[number_space][group];
@@ -320,40 +318,7 @@ struct walk_end {
     const masks_window classes = {rows[number_digit][group], rows[number_point][group],
                                   rows[number_sign][group], rows[number_exponent][group]};
     const unsigned char *bytes = from + 64 * group;
-    // The group at once where its rules hold; otherwise field by field. Where
-    // the rules keep failing (a column in a shape they do not cover), they
-    // are tried on fewer groups.
-    bool taken = false;
-#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
-    if (grouped && starts != 0 && group >= retry) {
-      const group_masks masks = {starts,
-                                 ends,
-                                 newlines,
-                                 classes.digit,
-                                 classes.point,
-                                 classes.sign,
-                                 classes.exponent,
-                                 rows[number_nonzero][group],
-                                 rows[number_minus][group]};
-      int at = (int)(field - fields);
-      taken = group_take(&plan->groups, &masks, &at, line_start < 64 * group);
-      if (taken) {
-        field = fields + at;
-        *lines += (unsigned long)__builtin_popcountll(newlines);
-        if (newlines)
-          line_start = 64 * group + (size_t)(64 - __builtin_clzll(newlines));
-        backoff = 1;
-      } else {
-        retry = group + backoff;
-        backoff = backoff < most_batch ? 2 * backoff : most_batch;
-      }
-    }
-#else
-    (void)grouped;
-    (void)retry;
-    (void)backoff;
-#endif
-    for (; !taken;) {
+    for (;;) {
       // The fields before the next newline, then the newline.
       const uint64_t before = newlines ? (newlines & -newlines) - 1 : ~(uint64_t)0;
       uint64_t line_starts = starts & before;
@@ -401,11 +366,13 @@ struct walk_end {
 // whole_lines_take(). Inlined into two entries: the baseline's, and the one
 // built for the bit instructions (BYTE_MASK_BIT_INSTRUCTIONS: shifts by any
 // register, counts of trailing zeros, and-not).
-[[gnu::always_inline]] static inline const unsigned char *lines_in(
-    const whole_lines_plan *plan, row_fill *fill, const unsigned char *end, unsigned long *line,
-    whole_lines_stop *stop, bool grouped) {
+[[gnu::always_inline]] static inline const unsigned char *lines_in(const whole_lines_plan *plan,
+                                                                   row_fill *fill,
+                                                                   const unsigned char *end,
+                                                                   unsigned long *line,
+                                                                   whole_lines_stop *stop) {
   unsigned long lines = *line;
-  const walk_end walked = walk_groups(plan, fill, (size_t)(end - fill->from), &lines, grouped);
+  const walk_end walked = walk_groups(plan, fill, (size_t)(end - fill->from), &lines);
   *line = lines;
   *stop = walked.stop;
   return fill->from + walked.line_start;
@@ -504,7 +471,7 @@ static const unsigned char *lines_on_words(const whole_lines_plan *plan, const u
 static const unsigned char *lines_baseline(const whole_lines_plan *plan, row_fill *fill,
                                            const unsigned char *end, unsigned long *line,
                                            whole_lines_stop *stop) {
-  return lines_in(plan, fill, end, line, stop, false);
+  return lines_in(plan, fill, end, line, stop);
 }
 
 #if defined(BYTE_MASK_BIT_INSTRUCTIONS)
@@ -513,17 +480,97 @@ BYTE_MASK_BIT_INSTRUCTIONS static const unsigned char *lines_bits(const whole_li
                                                                   const unsigned char *end,
                                                                   unsigned long *line,
                                                                   whole_lines_stop *stop) {
-  return lines_in(plan, fill, end, line, stop, false);
+  return lines_in(plan, fill, end, line, stop);
 }
 
-// The same with the rules per group first, apart so that the walk without
-// them keeps its registers.
+// The bytes a frame of the walk by the rules holds at most: those that
+// window() gives exactly, less one.
+static const int frame_bytes = window_bits - 1;
+
+// The walk by the rules per group (group_rules.h) from fill's from up to
+// size, over frames of frame_bytes that start at a line's or a field's
+// start, so that no field runs from one frame into the next: each frame
+// ends before the start of a field whose end it does not hold, and the next
+// begins there. Adds the lines taken to *lines and returns the first line
+// not taken; *undecided says that the rules did not hold there (or a field
+// is longer than a frame), and the walk over the fields takes the rest.
+BYTE_MASK_BIT_INSTRUCTIONS static walk_end walk_frames(const whole_lines_plan *plan, row_fill *fill,
+                                                       size_t size, unsigned long *lines,
+                                                       bool *undecided) {
+  size_t at = 0;          // the frame's first byte
+  size_t line_start = 0;  // the current line's
+  int field = 0;          // the index in its line of the frame's first field
+  *undecided = false;
+  while (at < size) {
+    rows_up_to(fill, at / 64 + 1);
+    const size_t left = size - at;
+    const int bytes = left < (size_t)frame_bytes ? (int)left : frame_bytes;
+    const uint64_t live = masks_bits(bytes);
+    const uint64_t spaces = window(rows[number_space], at) & live;
+    const uint64_t others = ~spaces & live;
+    uint64_t starts = others & ~(others << 1);
+    const uint64_t ends = spaces & (others << 1);
+    const uint64_t newlines = window(rows[number_newline], at) & live;
+    if ((newlines & 1) && field == 0 && line_start == at) {
+      // Empty lines, as many as follow each other from the frame's start.
+      const int empty = __builtin_ctzll(~newlines);
+      *lines += (unsigned long)empty;
+      at += (size_t)empty;
+      line_start = at;
+      continue;
+    }
+    // A field that the frame does not end is the next frame's first.
+    int next = bytes;
+    if (others >> (bytes - 1) & 1) {
+      next = 63 - __builtin_clzll(starts);
+      starts &= ~((uint64_t)1 << next);
+      if (next == 0 && (ends | newlines) == 0) {
+        if (left <= (size_t)frame_bytes)
+          break;            // the line goes on past end
+        *undecided = true;  // a field longer than a frame
+        break;
+      }
+    }
+    // The classes of the values only where a field is (not on empty lines).
+    group_masks masks = {starts, ends, newlines, 0, 0, 0, 0, 0, 0};
+    if (starts) {
+      masks.digit = window(rows[number_digit], at);
+      masks.point = window(rows[number_point], at);
+      masks.sign = window(rows[number_sign], at);
+      masks.exponent = window(rows[number_exponent], at);
+      masks.nonzero = window(rows[number_nonzero], at);
+      masks.minus = window(rows[number_minus], at);
+    }
+    if (!group_take(&plan->groups, &masks, &field, line_start < at)) {
+      *undecided = true;
+      break;
+    }
+    if (newlines) {
+      *lines += (unsigned long)__builtin_popcountll(newlines);
+      line_start = at + (size_t)(64 - __builtin_clzll(newlines));
+    }
+    at += (size_t)next;
+  }
+  return {line_start, whole_lines_open};
+}
+
+// The walk by the rules per group, then the walk over the fields from the
+// first line the rules did not take.
 BYTE_MASK_BIT_INSTRUCTIONS static const unsigned char *lines_grouped(const whole_lines_plan *plan,
                                                                      row_fill *fill,
                                                                      const unsigned char *end,
                                                                      unsigned long *line,
                                                                      whole_lines_stop *stop) {
-  return lines_in(plan, fill, end, line, stop, true);
+  unsigned long lines = *line;
+  bool undecided;
+  const walk_end framed = walk_frames(plan, fill, (size_t)(end - fill->from), &lines, &undecided);
+  *line = lines;
+  *stop = framed.stop;
+  if (!undecided)
+    return fill->from + framed.line_start;
+  const unsigned char *rest = fill->from + framed.line_start;
+  row_fill again = {fill->masks, rest, (size_t)(end - rest) / 64 + 2, 0, 4, false};
+  return lines_in(plan, &again, end, line, stop);
 }
 #endif
 
