@@ -1,6 +1,6 @@
-// group_rules.h - the whole-line path's rules decided for a whole group of 64
-// bytes at once (whole_lines.h holds the rule every fast path keeps: it only
-// ever accepts). Each spec becomes, once per run, a rule on the class masks
+// group_rules.h - the whole-line path's rules decided for a whole group of up
+// to 64 bytes at once (whole_lines.h holds the rule every fast path keeps: it
+// only ever accepts). Each spec becomes, once per run, a rule on the class masks
 // of byte_masks.h that holds for all the fields under it in a group together:
 // many fields under one spec are one rule, so a group costs its rules, not
 // its fields. A rule is a sufficient test, taken from the one test of a field
@@ -16,8 +16,10 @@
 // fields of a rule are disjoint runs of bits, so their spans are the ends
 // less the starts, and a sum carries through a field up to its first byte of
 // a class: a test of every field of a rule is a few word operations.
-// Built for the bit instructions only (BYTE_MASK_BIT_INSTRUCTIONS): the walk of
-// the baseline has no rules per group.
+// The walk (whole_lines.cpp) hands over groups that start at a line's or a
+// field's start and end before a field they do not hold whole, so that no
+// field runs from one into the next. Built for the bit instructions only
+// (BYTE_MASK_BIT_INSTRUCTIONS): the walk of the baseline has no rules per group.
 #ifndef FIELDPROBE_GROUP_RULES_H
 #define FIELDPROBE_GROUP_RULES_H
 
@@ -105,10 +107,11 @@ inline uint64_t group_pattern(const uint64_t *pattern, int at) {
   return word >> (at % 8);
 }
 
-// The masks of a group as the walk sees it: the starts and ends of the
-// fields that lie wholly in it (a field carried in from the group before, or
-// on into the next, is not among them), paired in order, the newlines, and
-// the classes of its bytes (bit i for byte i).
+// The masks of a group as the walk sees it: the starts and ends of its
+// fields, paired in order (the byte before the group is white space, and a
+// field that the group does not end is not among them), the newlines, and
+// the classes of its bytes (bit i for byte i; the classes of the values may
+// be left 0 in a group without a field).
 struct group_masks {
   uint64_t starts;
   uint64_t ends;
