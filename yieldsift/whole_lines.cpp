@@ -239,24 +239,24 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
   sc->window_count = count;
 }
 
-// Whether the line whose words start at from and whose last byte is at last fits in
+// Whether the line whose words start at words and whose last byte is at last fits in
 // one window.
-[[gnu::always_inline]] static inline bool fits_window(size_t from, size_t last) {
-  return (last - from) / group_size + 1 < class_groups;
+[[gnu::always_inline]] static inline bool fits_window(size_t words, size_t last) {
+  return (last - words) / group_size + 1 < class_groups;
 }
 
 // Returns the place in the window of the group that holds byte at of the line
-// whose words start at from and whose last byte is at last, making the window
+// whose words start at words and whose last byte is at last, making the window
 // first when it lacks that group: from the group after the window when at lies
-// there and the line does not fit in a window, otherwise from from, so that a
+// there and the line does not fit in a window, otherwise from words, so that a
 // line that fits in one finds all its groups there.
-[[gnu::always_inline]] static inline size_t window_place(scan *sc, size_t at, size_t from,
+[[gnu::always_inline]] static inline size_t window_place(scan *sc, size_t at, size_t words,
                                                          size_t last, window_function make_window) {
   size_t place = (at - sc->origin) / group_size;
   if (at < sc->origin || place >= sc->window_count) {
     size_t next = sc->origin + group_size * sc->window_count;
     bool follows = at >= next && at - next < group_size;
-    make_window(sc, follows && (at == from || !fits_window(from, last)) ? next : from, last);
+    make_window(sc, follows && (at == words || !fits_window(words, last)) ? next : words, last);
     place = (at - sc->origin) / group_size;
   }
   return place;
@@ -267,13 +267,14 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
   return c == '"' || c == '\'' || c == '\\' || c == '`';
 }
 
-// The bits of the group whose first byte is at base that lie in data[from, newline]
-// (from may lie inside the group, where a window that starts afresh puts the bytes
+// The bits of the group whose first byte is at base that lie in data[first, newline]
+// (first may lie inside the group, where a window that starts afresh puts the bytes
 // already looked at).
-[[gnu::always_inline]] static inline uint64_t line_range(size_t base, size_t from, size_t newline) {
+[[gnu::always_inline]] static inline uint64_t line_range(size_t base, size_t first,
+                                                         size_t newline) {
   uint64_t range = ~(uint64_t)0;
-  if (from > base)
-    range <<= from - base;
+  if (first > base)
+    range <<= first - base;
   if (newline - base < last_bit)
     range &= ~(uint64_t)0 >> (last_bit - (newline - base));
   return range;
@@ -314,15 +315,15 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
 // The common OUTPUT line, whose every word is a value and whose words stand one
 // delimiter apart, with none before the first or after the last: its values are
 // its bytes with each delimiter made the separator. Writes them for the line whose
-// words lie in data[from, newline) and returns true, or returns false, having
+// words lie in data[words, newline) and returns true, or returns false, having
 // written and counted nothing, for any other line.
-[[gnu::always_inline]] static inline bool copy_values_line(scan *sc, size_t from, size_t newline,
+[[gnu::always_inline]] static inline bool copy_values_line(scan *sc, size_t words, size_t newline,
                                                            window_function make_window) {
   long long line_values = 0;
   const bool wide = sc->run->masks->wide;
   char *at = sc->written;
-  for (size_t low = from;;) {
-    size_t place = window_place(sc, low, from, newline, make_window);
+  for (size_t low = words;;) {
+    size_t place = window_place(sc, low, words, newline, make_window);
     size_t base = sc->origin + group_size * place;
     const group_check &c = sc->checks[place];
     uint64_t range = line_range(base, low, newline);
@@ -340,7 +341,7 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
   }
   // 64 bytes are readable behind the data and free behind the values.
   if (wide)
-    at = copy_run(sc, at, from, newline);
+    at = copy_run(sc, at, words, newline);
   end_line(sc, at, line_values);
   return true;
 }
@@ -355,15 +356,15 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
 // copy_values_line() for a line whose groups all lie in the window: its bad bytes
 // and its ends are found from the window's running counts, with no loop over its
 // groups.
-[[gnu::always_inline]] static inline bool copy_values_in_window(scan *sc, size_t from,
+[[gnu::always_inline]] static inline bool copy_values_in_window(scan *sc, size_t words,
                                                                 size_t newline) {
   const size_t origin = sc->origin;
   size_t last = (newline - origin) / group_size;
   uint64_t through =
       ~(uint64_t)0 >> (last_bit - (newline - origin) % group_size);  // up to the newline
   unsigned line_values;
-  if ((from - origin) / group_size == last) {  // a line in one group
-    uint64_t range = through & (~(uint64_t)0 << (from - origin) % group_size);
+  if ((words - origin) / group_size == last) {  // a line in one group
+    uint64_t range = through & (~(uint64_t)0 << (words - origin) % group_size);
     if (sc->checks[last].bad & range)
       return false;
     line_values = bit_count(sc->checks[last].end & range);
@@ -371,11 +372,11 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
     uint64_t bad = sc->checks[last].bad & through;
     size_t last_bad = bad ? origin + group_size * last + group_size - (size_t)__builtin_clzll(bad)
                           : sc->bad_before[last];
-    if (last_bad > from)
+    if (last_bad > words)
       return false;
-    line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
+    line_values = ends_through(sc, newline) - (words > origin ? ends_through(sc, words - 1) : 0);
   }
-  char *at = copy_run(sc, sc->written, from, newline);
+  char *at = copy_run(sc, sc->written, words, newline);
   end_line(sc, at, line_values);
   return true;
 }
@@ -411,18 +412,18 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
 // are skipped silently: its runs of values are copied whole, found from the bits of
 // wrong and gap alone, which few of its bytes hold. Returns false, having written
 // and counted nothing, for a line that holds a NUL or a word that draws a message.
-[[gnu::always_inline]] static inline bool skip_words_in_window(scan *sc, size_t from,
+[[gnu::always_inline]] static inline bool skip_words_in_window(scan *sc, size_t words,
                                                                size_t newline) {
   const size_t origin = sc->origin;
-  for (size_t place = (from - origin) / group_size; place <= (newline - origin) / group_size;
+  for (size_t place = (words - origin) / group_size; place <= (newline - origin) / group_size;
        place++)
-    if (sc->classes[place].nul & line_range(origin + group_size * place, from, newline))
+    if (sc->classes[place].nul & line_range(origin + group_size * place, words, newline))
       return false;  // the words would end at the NUL
   char *at = sc->written;
   bool any = false;  // a run of values was copied
   unsigned skipped = 0;
   // Each turn starts at a word's first byte or at a delimiter that follows another.
-  for (size_t low = from; low <= newline;) {
+  for (size_t low = words; low <= newline;) {
     size_t bad = next_bit(sc, &group_check::bad, low, newline);
     size_t run_end, next;  // the delimiter after the run of values, where to go on
     if (bad > newline) {
@@ -450,7 +451,7 @@ typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
     low = next;
   }
   unsigned line_values =
-      ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0) - skipped;
+      ends_through(sc, newline) - (words > origin ? ends_through(sc, words - 1) : 0) - skipped;
   end_line(sc, at, line_values);
   return true;
 }
@@ -636,13 +637,14 @@ struct word_walk {
 // What take_line() did with a line.
 enum line_taken { line_left, line_ignored, line_output };
 
-// Handles the line data[from, newline]: ignored when its first word is not
+// Handles the line data[line_start, newline]: ignored when its first word is not
 // OUTPUT, the exact path's when the keyword is followed by a NUL. The keyword's
 // test stops at the newline, as at any byte that differs from the keyword.
-[[gnu::always_inline]] static inline line_taken take_line(scan *sc, size_t from, size_t newline,
+[[gnu::always_inline]] static inline line_taken take_line(scan *sc, size_t line_start,
+                                                          size_t newline,
                                                           output_line_function take_output_line) {
   const char *keyword_end;
-  switch (test_output_keyword(sc->data + from, &keyword_end)) {
+  switch (test_output_keyword(sc->data + line_start, &keyword_end)) {
   case keyword_other:
     return line_ignored;
   case keyword_then_nul:
@@ -650,7 +652,7 @@ enum line_taken { line_left, line_ignored, line_output };
   case keyword_then_delimiter:
     break;
   }
-  sc->streak = from == sc->after_output;
+  sc->streak = line_start == sc->after_output;
   if (!take_output_line(sc, (size_t)(keyword_end + 1 - sc->data), newline))
     return line_left;
   sc->after_output = newline + 1;
@@ -660,9 +662,9 @@ enum line_taken { line_left, line_ignored, line_output };
 // Why a scan stopped at a line that does not end in the data: more input is
 // needed, unless the line has its most bytes already (too long for the exact path
 // to report).
-[[gnu::always_inline]] static inline whole_lines_stop unended(const scan *sc, size_t from,
+[[gnu::always_inline]] static inline whole_lines_stop unended(const scan *sc, size_t line_start,
                                                               size_t available) {
-  return available - from >= sc->run->most ? whole_lines_refused : whole_lines_open;
+  return available - line_start >= sc->run->most ? whole_lines_refused : whole_lines_open;
 }
 
 // One memchr() a line: the portable path.
@@ -671,24 +673,24 @@ enum line_taken { line_left, line_ignored, line_output };
                                                             output_line_function take_output_line) {
   const size_t most = sc->run->most;
   unsigned long lines = 0;
-  size_t from = 0;
+  size_t line_start = 0;
   for (;;) {
-    size_t limit = available - from < most ? available - from : most;
-    const char *found = (const char *)memchr(sc->data + from, '\n', limit);
+    size_t limit = available - line_start < most ? available - line_start : most;
+    const char *found = (const char *)memchr(sc->data + line_start, '\n', limit);
     if (!found) {
-      *stop = unended(sc, from, available);
+      *stop = unended(sc, line_start, available);
       break;
     }
     size_t newline = (size_t)(found - sc->data);
-    if (take_line(sc, from, newline, take_output_line) == line_left) {
+    if (take_line(sc, line_start, newline, take_output_line) == line_left) {
       *stop = whole_lines_refused;
       break;
     }
     lines++;
-    from = newline + 1;
+    line_start = newline + 1;
   }
   sc->run->line_number += lines;
-  return from;
+  return line_start;
 }
 
 // Groups whose newline masks are made at a time.
@@ -705,15 +707,15 @@ static const size_t newline_batch = 32;
   size_t batch = 0, count = 0;  // masks[0, count) are of the groups from batch on
   size_t group = 0;             // the group of current
   uint64_t current = 0;         // its newlines not taken yet
-  size_t from = 0;
+  size_t line_start = 0;
   for (;;) {
     while (current == 0) {
       if (count > 0)
         group++;  // past the group of the newlines taken, unless no batch is made yet
       if (group >= groups) {
-        *stop = unended(sc, from, available);
+        *stop = unended(sc, line_start, available);
         sc->run->line_number += lines;
-        return from;
+        return line_start;
       }
       if (group >= batch + count) {
         batch = group;
@@ -727,13 +729,14 @@ static const size_t newline_batch = 32;
     size_t newline = group_size * group + (size_t)__builtin_ctzll(current);
     current &= current - 1;
     // Too long: the exact loop reports it.
-    if (newline - from >= most || take_line(sc, from, newline, take_output_line) == line_left) {
+    if (newline - line_start >= most ||
+        take_line(sc, line_start, newline, take_output_line) == line_left) {
       *stop = whole_lines_refused;
       sc->run->line_number += lines;
-      return from;
+      return line_start;
     }
     lines++;
-    from = newline + 1;
+    line_start = newline + 1;
   }
 }
 

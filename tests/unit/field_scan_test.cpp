@@ -119,8 +119,6 @@ TEST(FieldMeasures, TheExactCheckDecidesAsThePlainScan) {
   const std::vector<std::string> short_fields = every_field(3);
   const std::vector<std::string> fields = every_field(6);
   for (const char *word : spec_words) {
-    if (!*word)
-      continue;  // the command line has no empty word to give
     field_spec spec;
     parse_spec(&spec, word);
     for (const std::string &field : short_fields) {
