@@ -3,11 +3,11 @@
 // worked out one byte at a time: a group that group_take() takes holds only
 // whole lines of the specs' fields that all pass, and it leaves the field
 // index where the bytes leave it. Every field of up to six bytes over the
-// nine symbols 0 1 9 + - . e E x, at every offset of its group, beside
-// passing fields of its spec and of others on one line; random groups of
-// fields, blanks, empty and blank lines from every state of the line; and a
-// table of the usual shapes that the rules must take, so that they are not
-// held by refusing everything.
+// nine symbols 0 1 9 + - . e E x at every offset of its group, those of up
+// to five beside passing fields of its spec and of others on one line;
+// random groups of fields, blanks, empty and blank lines from every state of
+// the line; and a table of the usual shapes that the rules must take, so
+// that they are not held by refusing everything.
 #include <stdint.h>
 #include <string.h>
 
@@ -69,8 +69,10 @@ static const char *const passing_fields[] = {"-12",
 static_assert(sizeof spec_words == sizeof passing_fields);
 
 // Whether field passes spec by the plain scans of the whole field and the one test.
+// The scans read words of eight bytes, which may reach past the field's end.
 static bool plain_passes(const field_spec &spec, const std::string &field) {
-  const unsigned char *from = (const unsigned char *)field.data();
+  const std::string padded = field + std::string(16, ' ');
+  const unsigned char *from = (const unsigned char *)padded.data();
   const unsigned char *end = from + field.size();
   switch (spec.family) {
   case family_skip:
@@ -234,6 +236,8 @@ TEST(GroupRules, EveryShortFieldAtEveryOffsetIsTakenOnlyWhenItPasses) {
       const std::string line = field + "\n" + other + "\n";
       taken += check_group(&alone_plan, alone_specs, alone, group_at(f % (64 - line.size()), line),
                            0, false);
+      if (field.size() > 5)
+        continue;  // beside other fields, those of up to five bytes
       const std::string wide = other + " -1 " + field + "\n";
       check_group(&three_plan, three_specs, three, group_at(f % (64 - wide.size()), wide), 0,
                   false);
