@@ -7,6 +7,25 @@
 // 22.180709777918249 means: a mean is drawn while that many of it are finite.
 // r's values gather around n * mean, and the same bound holds n * mean, with
 // room for the rounding of a sum (n * mean * 2^-12).
+//
+// The laws beyond the seven take their bounds from the same uniforms: 2^-32 and
+// 1 - 2^-32 at the ends of gsl_rng_uniform_pos, whose multiples of 2^-31 less 1
+// give gsl_ran_gaussian and gsl_ran_lognormal (the Box-Muller polar method)
+// radii r^2 from 2^-62 on, and normals of at most sqrt(-2 log 2^-62) =
+// sqrt(124 log 2) = 9.2709 in magnitude.
+// n: a + b x stays finite with |a| up to DBL_MAX / 2 and b x up to as much.
+// l: exp(a + b x) while a + 9.2709 b is at most limit_largest_log.
+// w: gsl_ran_weibull gives a (-log U)^(1 / b), at most a (32 log 2)^(1 / b), and
+// h: gsl_ran_pareto b U^(-1 / a), at most b 2^(32 / a); each by its log.
+// a: gsl_ran_beta forms X / (X + Y) from gammas for a or b above 1, each below
+// 128 times its shape (letter_limits.cpp), so a + b is bounded as g's mean is.
+// c: gsl_ran_chisq is 2 gsl_ran_gamma(k / 2, 1), below 128 k.
+// t: gsl_ran_tdist from one degree of freedom on is finite (at 0.01 degrees, which
+// the front end's test refuses, 2.4% of its values are infinite: 483526 of
+// 2 * 10^7 at seed 7; none of 2 * 10^7 at 1, 0.5 and 2); no bound beyond the test.
+// P: gsl_ran_pascal takes n as an unsigned int; its counts stay in the int range
+// while the Chernoff bound on a value above 2147483647 is below 2^-64.
+// p: a mean of 0 is the point mass at 0; no Poisson law has a negative mean.
 #include <math.h>
 
 #include "letter_limits.h"
@@ -17,6 +36,18 @@ static const double largest_sum_mean = limit_largest_finite_factor(largest_gap *
 
 static const char largest_values[] = "its largest values would not be finite";
 
+static const double largest_normal = sqrt(124 * log(2.0));
+
+static double lognormal_largest_log(double a, double b) { return a + largest_normal * b; }
+
+static double weibull_largest_log(double a, double b) { return log(a) + log(largest_gap) / b; }
+
+static double pareto_largest_log(double a, double b) { return log(b) + largest_gap / a; }
+
+static double beta_sum(double a, double b) { return a + b; }
+
+static const double largest_gamma_shape = limit_largest_finite_factor(128.0);
+
 static const limit_row rows[] = {
     {'e', "exponential mean", limit_first_parameter, -largest_mean, largest_mean, largest_values},
     {'p', "poisson mean", limit_first_parameter, -INFINITY, 4293918720.0,
@@ -24,6 +55,33 @@ static const limit_row rows[] = {
     {'r', "erlang mean", limit_second_parameter, -largest_mean, largest_mean, largest_values},
     {'r', "erlang n*mean", limit_product_of_parameters, -largest_sum_mean, largest_sum_mean,
      largest_values},
+
+    // The laws beyond the seven, and p below its mean of 0.
+    {'p', "poisson mean", limit_first_parameter, 0.0, INFINITY,
+     "no Poisson law has a negative mean"},
+    {'n', "normal mean", limit_first_parameter, -limit_half_max, limit_half_max, largest_values},
+    {'n', "normal standard deviation", limit_second_parameter, -INFINITY,
+     limit_largest_finite_factor(2 * largest_normal * (1 + 0x1p-12)), largest_values},
+    {'l', "lognormal mean of the log", limit_first_parameter, -INFINITY, INFINITY, ""},
+    {'l', "lognormal standard deviation of the log", limit_second_parameter, -INFINITY, INFINITY,
+     ""},
+    {'l', "lognormal log of the largest value", lognormal_largest_log, -INFINITY, limit_largest_log,
+     largest_values},
+    {'w', "weibull scale", limit_first_parameter, -INFINITY, INFINITY, ""},
+    {'w', "weibull shape", limit_second_parameter, -INFINITY, INFINITY, ""},
+    {'w', "weibull log of the largest value", weibull_largest_log, -INFINITY, limit_largest_log,
+     largest_values},
+    {'a', "beta alpha+beta", beta_sum, -INFINITY, largest_gamma_shape, largest_values},
+    {'c', "chi-square degrees of freedom", limit_first_parameter, -INFINITY, largest_gamma_shape,
+     largest_values},
+    {'h', "pareto shape", limit_first_parameter, -INFINITY, INFINITY, ""},
+    {'h', "pareto scale", limit_second_parameter, -INFINITY, INFINITY, ""},
+    {'h', "pareto log of the largest value", pareto_largest_log, -INFINITY, limit_largest_log,
+     largest_values},
+    {'P', "pascal n", limit_first_parameter, -INFINITY, 4294967295.0,
+     "GSL takes it as a 32-bit unsigned int"},
+    {'P', "pascal -log2 of a bound on P(X>2147483647)", limit_pascal_tail_bits, 64.0, INFINITY,
+     "a value above 2147483647 would not have a chance below 2^-64"},
 };
 
 const limit_table limit_table_gsl = {rows, sizeof rows / sizeof rows[0]};

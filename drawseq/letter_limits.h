@@ -52,6 +52,21 @@ extern const double limit_stream_draws_per_value;
 // largest mean whose values, the mean times gaps up to x, stay finite.
 double limit_largest_finite_factor(double x);
 
+// The measures and bounds that both programs' rows of the laws beyond the seven
+// take (letter_limits.cpp says where each comes from).
+//   limit_half_max: DBL_MAX / 2, the largest |mean| of n, so that a mean and a
+//     deviation each within half of the range never sum past it;
+//   limit_largest_log: 709, below log(DBL_MAX) = 709.78 with room for the
+//     rounding of exp() and pow(): a value whose log is at most this is finite.
+extern const double limit_half_max;
+extern const double limit_largest_log;
+
+// Returns -log2 of a Chernoff bound on the chance that a Pascal value of a
+// successes with chance b each (the failures before the a-th success) is above
+// 2147483647: at least 64 when that chance is below 2^-64; 0 where 2^31 lies
+// at or below the mean, and the bound says nothing.
+double limit_pascal_tail_bits(double a, double b);
+
 // Tests a and b of letter against the shared rows, then the backend's own, in
 // their order. Returns 0 when all pass; otherwise writes the first failing
 // row's refusal, with program as its first word, on standard error and returns 1.

@@ -2,7 +2,9 @@
 // Seeds module rngs with the 64-bit seed read as signed (negative: the clock; a
 // multiple of 2147483647: the seed prompt) and draws every value from stream 0
 // through the draw_*() routines. Parameters become longs by the saturating
-// conversion; B, G and Q store the low 32 bits of the long drawn.
+// conversion; B, G, Q and P store the low 32 bits of the long drawn. p at a
+// mean of 0 is the point mass at 0, written without a draw (draw_poisson()
+// would count -1 there).
 // State: the current run's parameters, module-wide so that the draws of the
 // value loop take no arguments; set by generate_trace() before its loop.
 #include <stdint.h>
@@ -30,7 +32,7 @@ uint64_t backend_combine_seed(uint64_t operand, uint64_t mixin) {
 // The parameters of the run that generate_trace() draws.
 struct stream_run {
   double first, second;
-  long whole_first, whole_second;  // truncated once: n of r and B, the bounds of Q
+  long whole_first, whole_second;  // truncated once: n of r, B and P, k of c and t, Q's bounds
 };
 
 static stream_run run = {};
@@ -44,7 +46,7 @@ template <> void trace_law_value<trace_exponential>(trace_value *slot) {
 }
 
 template <> void trace_law_value<trace_poisson>(trace_value *slot) {
-  slot->real = (double)draw_poisson(run.first);
+  slot->real = run.first > 0 ? (double)draw_poisson(run.first) : 0.0;
 }
 
 template <> void trace_law_value<trace_erlang>(trace_value *slot) {
@@ -61,6 +63,42 @@ template <> void trace_law_value<trace_geometric>(trace_value *slot) {
 
 template <> void trace_law_value<trace_binomial>(trace_value *slot) {
   slot->whole = (int32_t)draw_binomial(run.whole_first, run.second);
+}
+
+template <> void trace_law_value<trace_normal>(trace_value *slot) {
+  slot->real = draw_normal(run.first, run.second);
+}
+
+template <> void trace_law_value<trace_lognormal>(trace_value *slot) {
+  slot->real = draw_lognormal(run.first, run.second);
+}
+
+template <> void trace_law_value<trace_gamma>(trace_value *slot) {
+  slot->real = draw_gamma(run.first, run.second);
+}
+
+template <> void trace_law_value<trace_weibull>(trace_value *slot) {
+  slot->real = draw_weibull(run.first, run.second);
+}
+
+template <> void trace_law_value<trace_beta>(trace_value *slot) {
+  slot->real = draw_beta(run.first, run.second);
+}
+
+template <> void trace_law_value<trace_chisquare>(trace_value *slot) {
+  slot->real = draw_chisquare(run.whole_first);
+}
+
+template <> void trace_law_value<trace_student>(trace_value *slot) {
+  slot->real = draw_student(run.whole_first);
+}
+
+template <> void trace_law_value<trace_pareto>(trace_value *slot) {
+  slot->real = draw_pareto(run.first, run.second);
+}
+
+template <> void trace_law_value<trace_pascal>(trace_value *slot) {
+  slot->whole = (int32_t)draw_pascal(run.whole_first, run.second);
 }
 
 // The value loop of each law, at the law's index.
