@@ -18,8 +18,9 @@
 // w: gsl_ran_weibull gives a (-log U)^(1 / b), at most a (32 log 2)^(1 / b), and
 // h: gsl_ran_pareto b U^(-1 / a), at most b 2^(32 / a); each by its log.
 // a: gsl_ran_beta forms X / (X + Y) from gammas for a or b above 1, each below
-// 128 times its shape (letter_limits.cpp), so a + b is bounded as g's mean is.
-// c: gsl_ran_chisq is 2 gsl_ran_gamma(k / 2, 1), below 128 k.
+// 128 times its shape (letter_limits.cpp): finite while a + b is at most 2^90,
+// the shared bound. c: gsl_ran_chisq is 2 gsl_ran_gamma(k / 2, 1), finite and
+// spread while k is at most 2^90.
 // t: gsl_ran_tdist from one degree of freedom on is finite (at 0.01 degrees, which
 // the front end's test refuses, 2.4% of its values are infinite: 483526 of
 // 2 * 10^7 at seed 7; none of 2 * 10^7 at 1, 0.5 and 2); no bound beyond the test.
@@ -44,10 +45,6 @@ static double weibull_largest_log(double a, double b) { return log(a) + log(larg
 
 static double pareto_largest_log(double a, double b) { return log(b) + largest_gap / a; }
 
-static double beta_sum(double a, double b) { return a + b; }
-
-static const double largest_gamma_shape = limit_largest_finite_factor(128.0);
-
 static const limit_row rows[] = {
     {'e', "exponential mean", limit_first_parameter, -largest_mean, largest_mean, largest_values},
     {'p', "poisson mean", limit_first_parameter, -INFINITY, 4293918720.0,
@@ -62,19 +59,24 @@ static const limit_row rows[] = {
     {'n', "normal mean", limit_first_parameter, -limit_half_max, limit_half_max, largest_values},
     {'n', "normal standard deviation", limit_second_parameter, -INFINITY,
      limit_largest_finite_factor(2 * largest_normal * (1 + 0x1p-12)), largest_values},
+    {'n', "normal |mean|/standard deviation", limit_location_over_spread, -INFINITY,
+     limit_largest_spread_ratio, limit_spread_reason},
     {'l', "lognormal mean of the log", limit_first_parameter, -INFINITY, INFINITY, ""},
     {'l', "lognormal standard deviation of the log", limit_second_parameter, -INFINITY, INFINITY,
      ""},
     {'l', "lognormal log of the largest value", lognormal_largest_log, -INFINITY, limit_largest_log,
      largest_values},
+    {'l', "lognormal |mean|/standard deviation of the log", limit_location_over_spread, -INFINITY,
+     limit_largest_spread_ratio, limit_spread_reason},
     {'w', "weibull scale", limit_first_parameter, -INFINITY, INFINITY, ""},
-    {'w', "weibull shape", limit_second_parameter, -INFINITY, INFINITY, ""},
+    {'w', "weibull shape", limit_second_parameter, -INFINITY, limit_largest_spread_ratio,
+     limit_spread_reason},
     {'w', "weibull log of the largest value", weibull_largest_log, -INFINITY, limit_largest_log,
      largest_values},
-    {'a', "beta alpha+beta", beta_sum, -INFINITY, largest_gamma_shape, largest_values},
-    {'c', "chi-square degrees of freedom", limit_first_parameter, -INFINITY, largest_gamma_shape,
-     largest_values},
-    {'h', "pareto shape", limit_first_parameter, -INFINITY, INFINITY, ""},
+    {'c', "chi-square degrees of freedom", limit_first_parameter, -INFINITY,
+     limit_largest_spread_shape, limit_spread_reason},
+    {'h', "pareto shape", limit_first_parameter, -INFINITY, limit_largest_spread_ratio,
+     limit_spread_reason},
     {'h', "pareto scale", limit_second_parameter, -INFINITY, INFINITY, ""},
     {'h', "pareto log of the largest value", pareto_largest_log, -INFINITY, limit_largest_log,
      largest_values},

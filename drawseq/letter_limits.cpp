@@ -20,6 +20,14 @@
 // lies below 128 * scale * max(shape, 1).
 // a: both form the log of a gamma, log(U) / a for a shape below 1 with log(U) of
 // at least -22.19: finite from a = 1.3e-307 on; the bound, 10^-306, leaves room.
+// The rounding of doubles: a value whose spread is a share s of its size keeps
+// it while s is well above the grain 2^-52, and loses all of it below 2^-53 (at
+// gamma shape 10^300 every value of both programs is the same double). Rounding
+// adds a variance of at most (2^-52)^2 / 12 of the value's square, against the
+// law's s^2: at s = 2^-45 that is 2^-14 / 12 of it, 0.0005%. So: n's and l's
+// |a| / b at most 2^45; w's and h's shapes at most 2^45 (their values' logs
+// spread by about 1 / shape); gamma and chi-square shapes, and beta's a + b, at
+// most 2^90 (a relative spread of 1 / sqrt(shape)).
 // P: X >= m with m = 2^31 has the Chernoff bound min over t of E[e^(tX)] e^(-tm),
 // with E[e^(tX)] = (p / (1 - q e^t))^n, q = 1 - p; its least, at q e^t =
 // m / (n + m) where m lies above the mean n q / p, is
@@ -68,6 +76,14 @@ double limit_pascal_tail_bits(double a, double b) {
   return log_bound < 0 ? -log_bound / log(2.0) : 0.0;
 }
 
+const double limit_largest_spread_shape = 0x1p90;
+const double limit_largest_spread_ratio = 0x1p45;
+const char limit_spread_reason[] = "its spread would be lost to the rounding of doubles";
+
+double limit_location_over_spread(double a, double b) { return fabs(a) / b; }
+
+static double beta_sum(double a, double b) { return a + b; }
+
 // Returns scale * max(shape, 1), which bounds a gamma value by 128 times itself.
 static double gamma_scale_measure(double a, double b) { return b * fmax(a, 1.0); }
 
@@ -82,8 +98,11 @@ static const limit_row further_shared_rows[] = {
     {'g', "gamma scale", limit_second_parameter, -INFINITY, INFINITY, ""},
     {'g', "gamma scale*max(shape,1)", gamma_scale_measure, -INFINITY,
      limit_largest_finite_factor(128.0), gamma_largest_values},
+    {'g', "gamma shape", limit_first_parameter, -INFINITY, limit_largest_spread_shape,
+     limit_spread_reason},
     {'a', "beta alpha", limit_first_parameter, 1e-306, INFINITY, beta_logs},
     {'a', "beta beta", limit_second_parameter, 1e-306, INFINITY, beta_logs},
+    {'a', "beta alpha+beta", beta_sum, -INFINITY, limit_largest_spread_shape, limit_spread_reason},
 };
 
 static const limit_table further_shared = {

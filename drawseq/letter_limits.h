@@ -58,8 +58,19 @@ double limit_largest_finite_factor(double x);
 //     deviation each within half of the range never sum past it;
 //   limit_largest_log: 709, below log(DBL_MAX) = 709.78 with room for the
 //     rounding of exp() and pow(): a value whose log is at most this is finite.
+//   limit_largest_spread_shape: 2^90, the largest shape of g and c and sum of
+//     a's parameters, whose values spread by 1 / sqrt(shape) of their size;
+//   limit_largest_spread_ratio: 2^45, the largest shape of w and h and |a| / b
+//     of n and l, whose values spread by about 1 / ratio: beyond both doubles
+//     round the spread away (limit_spread_reason says so).
 extern const double limit_half_max;
 extern const double limit_largest_log;
+extern const double limit_largest_spread_shape;
+extern const double limit_largest_spread_ratio;
+extern const char limit_spread_reason[];
+
+// Returns |a| / b: n's and l's location over their spread.
+double limit_location_over_spread(double a, double b);
 
 // Returns -log2 of a Chernoff bound on the chance that a Pascal value of a
 // successes with chance b each (the failures before the a-th success) is above

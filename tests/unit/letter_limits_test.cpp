@@ -163,7 +163,11 @@ TEST(LetterLimits, FurtherLawsAreRefusedPastTheirBounds) {
     double a, b;
     const char *message;
   } cases[] = {
-      {limit_table_gsl, 'n', -DBL_MAX / 2, 1, ""},
+      {limit_table_gsl, 'n', -DBL_MAX / 2, 9e306, ""},
+      {limit_table_stream, 'n', 1e10, 1e-3, ""},
+      {limit_table_gsl, 'n', 1e10, 1e-10,
+       "prog: normal |mean|/standard deviation 1e+20 is above 35184372088832: its spread would be "
+       "lost to the rounding of doubles\n"},
       {limit_table_stream, 'n', nextafter(DBL_MAX / 2, INFINITY), 1,
        "prog: normal mean 8.9884656743115795e+307 is above 8.9884656743115785e+307: its largest "
        "values would not be finite\n"},
@@ -197,11 +201,21 @@ TEST(LetterLimits, FurtherLawsAreRefusedPastTheirBounds) {
       {limit_table_stream, 'a', 1, 5e-307,
        "prog: beta beta 5.0000000000000001e-307 is below 1e-306: the logs of its gammas would "
        "not be finite\n"},
-      {limit_table_stream, 'a', 1e300, 1e308, ""},
-      {limit_table_gsl, 'a', 1e300, 1e308,
-       "prog: beta alpha+beta 1.00000001e+308 is above 1.4044477616111841e+306: its "
-       "largest values would not be finite\n"},
-      {limit_table_gsl, 'c', 1e300, 0, ""},
+      {limit_table_stream, 'a', 1e-306, 1e27, ""},
+      {limit_table_gsl, 'a', 1e27, 1e27,
+       "prog: beta alpha+beta 2e+27 is above 1.2379400392853803e+27: its spread would be lost to "
+       "the rounding of doubles\n"},
+      {limit_table_gsl, 'c', 0x1p90, 0, ""},
+      {limit_table_gsl, 'c', 0x1p91, 0,
+       "prog: chi-square degrees of freedom 2.4758800785707605e+27 is above "
+       "1.2379400392853803e+27: its spread would be lost to the rounding of doubles\n"},
+      {limit_table_stream, 'g', 0x1p91, 1,
+       "prog: gamma shape 2.4758800785707605e+27 is above 1.2379400392853803e+27: its spread "
+       "would be lost to the rounding of doubles\n"},
+      {limit_table_stream, 'w', 1, 0x1p45, ""},
+      {limit_table_gsl, 'h', 0x1p46, 1,
+       "prog: pareto shape 70368744177664 is above 35184372088832: its spread would be lost to "
+       "the rounding of doubles\n"},
       {limit_table_stream, 'c', 2097152, 0, ""},
       {limit_table_stream, 'c', 2097153, 0,
        "prog: chi-square degrees of freedom 2097153 is above 2097152: a value would take more "
