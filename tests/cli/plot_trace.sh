@@ -136,6 +136,27 @@ options=-z
 check "korvel-drawseq's Poisson limit with -z" 0 "" "p 1e10  (1 values)" p 1e10
 options=
 
+# The further laws, each drawn against its density or mass function, and the
+# distribution word taken as the generators take it.
+for request in "n 3 2" "l 0 0.5" "g 0.5 2" "w 2 1.5" "a 0.5 0.5" "c 3" "t 1" "h 3 2" "P 5 0.4"; do
+  # shellcheck disable=SC2086  # the request is the letter and its parameters
+  "$bin/gsl-drawseq" -N 300 t.dat $request 7
+  # shellcheck disable=SC2086
+  check "gsl-drawseq's $request" 0 "" "$request  (300 values)" $request
+done
+"$bin/korvel-drawseq" -N 300 t.dat Pascal/b 5 0.4 7
+check "a Pascal trace of binary ints by its name" 0 "" "P 5 0.4  (300 values)" Pascal/b 5 0.4
+"$bin/korvel-drawseq" -N 300 t.dat gamma 2 1 7
+check "a word in part names its letter" 0 "" "g 2 1  (300 values)" gam 2 1
+check "a word that names another law" 1 \
+  "plot-trace: distribution 'erlang' names no law; its letter is r" "" erlang 3 2
+check "a word of no law" 1 "unknown distribution letter 'z'" "" zeta 1
+check "a letter with too few parameters" 1 \
+  "usage: tools/plot-trace [-z] [-b BIN] [-o OUT.png] [-t TITLE] TRACE DISTRIBUTION[/fmt] A [B]" "" g 2
+check "a gamma shape below its limit" 1 \
+  "plot-trace: gamma shape 9.9999999999999995e-08 is below 9.9999999999999995e-07: smaller shapes would lose up to 2^-32/shape of their mean to the grain of the uniforms" \
+  "" g 1e-7 1
+
 # The whole int range: one point of the mass function a bar, so that the
 # picture is drawn at once (it once took minutes and gigabytes).
 "$bin/gsl-drawseq" -N 1000 -- t.dat Q -2147483648 2147483647 7
