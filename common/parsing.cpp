@@ -2,7 +2,10 @@
 #include "parsing.h"
 
 #include <errno.h>
+#include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #if PARSING_CHECK_TEXT
 #include "check.h"
@@ -98,4 +101,15 @@ int parse_ulong_in_range(const char *buf, unsigned long *out, const char *label)
     return 1;
   report(buf, label, nullptr, "unsigned long");
   return 0;
+}
+
+int parse_decimal_digits(const char *word, uint64_t *out) {
+  if (!*word || strspn(word, "0123456789") != strlen(word))
+    return 0;
+  errno = 0;
+  const unsigned long long value = strtoull(word, nullptr, 10);
+  if (errno == ERANGE)
+    return 0;
+  *out = value;
+  return 1;
 }

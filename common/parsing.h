@@ -12,6 +12,7 @@
 #define COMMON_PARSING_H
 
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 
 int parse_x_char(const char *buf, const char *format, char *out, const char *label, FILE *stream);
@@ -39,5 +40,11 @@ int parse_double(const char *buf, double *out, const char *label);
 // same message. A leading minus keeps its reading modulo 2^64. For words whose
 // value must be the one written: the trace generators' seed and count.
 int parse_ulong_in_range(const char *buf, unsigned long *out, const char *label);
+
+// Reads a word of decimal digits only, from 0 to 2^64 - 1, into out and returns
+// 1; returns 0, writing nothing, for any other word (empty, a sign, a blank, any
+// other byte, a larger number). For words whose every byte counts: the draw
+// budgets and the seed tools' numbers.
+int parse_decimal_digits(const char *word, uint64_t *out);
 
 #endif  // COMMON_PARSING_H

@@ -5,7 +5,8 @@
 // Each step that ends the program does so before the next begins: the trace
 // file is created or truncated before any parameter is parsed.
 // A failed write of the trace ends the run with "PROGRAM: write error: TEXT" and
-// status 1.
+// status 1. -d DRAWS (not in the usage text, which stays as it always was) hands
+// the backend a budget of uniform draws, generate_trace_within().
 #include "drawseq_frontend.h"
 
 #include <ctype.h>
@@ -69,9 +70,10 @@ int drawseq_run(int argc, char **argv) {
   guard_standard_descriptors();
   uint64_t count = 65536;
   bool mixin_wanted = false;
+  uint64_t budget = 0;  // -d DRAWS: the uniforms the trace may take; 0 for none
 
   int opt;
-  while ((opt = getopt(argc, argv, "hxN:")) != -1) {
+  while ((opt = getopt(argc, argv, "hxN:d:")) != -1) {
     switch (opt) {
     case 'h':
       usage(stdout, 1);  // help on standard output, yet status 1: long-standing behaviour
@@ -85,6 +87,16 @@ int drawseq_run(int argc, char **argv) {
       count = n;
       break;
     }
+    case 'd':
+      // Digits only, as replication-seeds reads the same word.
+      if (!parse_decimal_digits(optarg, &budget) || budget == 0 ||
+          budget > backend_largest_budget()) {
+        fprintf(stderr, "%s: DRAWS must be a whole number from 1 to %llu: '%s'\n",
+                program_invocation_short_name, (unsigned long long)backend_largest_budget(),
+                optarg);
+        end_process(1);
+      }
+      break;
     default:  // getopt has written its diagnostic
       usage(stderr, 1);
     }
@@ -161,10 +173,16 @@ int drawseq_run(int argc, char **argv) {
   else
     writer = fmt == 't' ? write_text_double : write_binary_double;
 
-  generate_trace(fp, writer, count, dist, a, b, seed);
+  int status = 0;
+  if (budget)
+    status = generate_trace_within(program_invocation_short_name, fp, writer, count, dist, a, b,
+                                   seed, budget);
+  else
+    generate_trace(fp, writer, count, dist, a, b, seed);
 
   // A trace cut short (a full disk, a closed pipe with SIGPIPE ignored) must not
   // end with status 0: the stream's error state, then the final close or flush.
-  int status = close_at_end ? close_output(fp) : 0;
+  if (close_at_end)
+    status |= close_output(fp);
   return status | flush_output(stdout);  // the trace, or the seed question
 }

@@ -21,6 +21,7 @@
 #include "letter_limits.h"
 #include "saturate.h"
 #include "trace.h"
+#include "uniform_value.h"
 
 // The run that generate_trace() draws.
 struct gsl_run {
@@ -36,7 +37,7 @@ struct gsl_run {
 static gsl_run run = {};
 
 template <> void trace_law_value<trace_uniform>(trace_value *slot) {
-  slot->real = gsl_rng_uniform_pos(run.rng) * run.width + run.first;
+  slot->real = uniform_value(gsl_rng_uniform_pos(run.rng), run.first, run.width);
 }
 
 template <> void trace_law_value<trace_exponential>(trace_value *slot) {
@@ -133,4 +134,13 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_
 
   gsl_rng_free(run.rng);
   run.rng = nullptr;
+}
+
+uint64_t backend_largest_budget(void) { return UINT64_MAX; }
+
+int generate_trace_within([[maybe_unused]] const char *program, FILE *out, trace_writer writer,
+                          uint64_t count, const trace_letter *letter, double first, double second,
+                          uint64_t seed, [[maybe_unused]] uint64_t budget) {
+  generate_trace(out, writer, count, letter, first, second, seed);
+  return 0;
 }

@@ -4,9 +4,13 @@
 // have passed, with one line on standard error:
 //   PROGRAM: NAME VALUE is above HIGHEST: REASON     (or "is below LOWEST")
 //   PROGRAM: NAME VALUE is not finite: nothing can be drawn from it
+// and, for u's endpoints, which no value may reach:
+//   PROGRAM: uniform a VALUE is not below the lowest value drawn LOWEST: REASON
+//   PROGRAM: uniform b VALUE is not above the highest value drawn HIGHEST: REASON
 // VALUE and the bound printed with "%.17g", so that both read back exactly.
-// Rows for u, Q, G and B are the same in both programs (limit_table_shared); each
-// backend adds its own for e, p and r, whose bounds come from its generator.
+// Rows for u's and Q's ends and for G are the same in both programs
+// (limit_table_shared); each backend adds its own for the rest, whose bounds
+// come from its generator and its routines.
 // No state beyond the tables, which are constant after start-up.
 #ifndef DRAWSEQ_LETTER_LIMITS_H
 #define DRAWSEQ_LETTER_LIMITS_H
@@ -24,10 +28,11 @@ struct limit_row {
   const char *reason;  // what lies beyond the bounds, for the message
 };
 
-// A backend's own rows.
+// A backend's own rows, and the extremes of its uniform draws.
 struct limit_table {
   const limit_row *rows;
   size_t count;
+  double uniform_lowest, uniform_highest;  // the smallest and largest U it gives (NaN: shared)
 };
 
 // The rows both programs share, and those of each backend (gsl_limits.cpp,
@@ -41,12 +46,33 @@ double limit_first_parameter(double a, double b);
 double limit_second_parameter(double a, double b);
 double limit_product_of_parameters(double a, double b);
 
+// Q's count of whole numbers b - a + 1, which each backend bounds by the number
+// K of distinct uniforms its generator gives: up to floor(K / 100) every whole
+// number takes floor(K / n) >= 100 of them or one more, so that its chance lies
+// within 1% of 1 / n; above it some take 99 or fewer and others one more. The
+// rows say so in limit_equilikely_reason. (gsl-drawseq lets the whole int range
+// through as well, where each value takes one uniform: gsl_limits.cpp.)
+double limit_equilikely_count(double a, double b);
+extern const char limit_equilikely_reason[];
+
 // korvel-drawseq's cap on the uniforms one value may take: 2^21 (2097152). Its
 // Lehmer cycle holds 2^31 - 2 draws, and a value that sums a stretch of L of
 // them has the variance of its sum cut by about L / (2^31 - 2), the whole
 // cycle's sum being fixed; at 2^21 draws, 1/1024 of the cycle, the cut is at
-// most 0.1%. Every letter whose values sum draws is bounded by it.
+// most 0.1%, and a trace holds at most 1024 such values before it repeats.
+// Every letter whose values sum draws is bounded by it: one that takes a fixed
+// number of draws a value by a row of limit_stream_draws_row(), one whose draws
+// are random by the largest parameter at which a value takes more with a chance
+// below 2^-64 (stream_limits.cpp derives the Poisson mean's).
 extern const double limit_stream_draws_per_value;
+
+// What a refusal by that cap says.
+extern const char limit_stream_draws_reason[];
+
+// Returns the row that bounds letter's draws a value, draws(a, b), by
+// limit_stream_draws_per_value; name as in every row.
+limit_row limit_stream_draws_row(char letter, const char *name,
+                                 double (*draws)(double a, double b));
 
 // Returns the largest double m for which m * x is finite (x > 0, finite): the
 // largest mean whose values, the mean times gaps up to x, stay finite.
@@ -79,8 +105,11 @@ double limit_location_over_spread(double a, double b);
 double limit_pascal_tail_bits(double a, double b);
 
 // Tests a and b of letter against the shared rows, then the backend's own, in
-// their order. Returns 0 when all pass; otherwise writes the first failing
-// row's refusal, with program as its first word, on standard error and returns 1.
+// their order, and for u then its endpoints: a must lie below the value that
+// backend's smallest uniform gives and b above that of its largest, both
+// computed by uniform_value(), the draw's own expression. Returns 0 when all
+// pass; otherwise writes the first failure's refusal, with program as its first
+// word, on standard error and returns 1.
 int limit_parameters_refused(const char *program, const limit_table *backend, char letter, double a,
                              double b);
 

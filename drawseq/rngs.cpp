@@ -37,6 +37,22 @@ double rngs_next(void) {
   return (double)states[current_stream] / 2147483647.0;
 }
 
+int64_t rngs_state(void) { return states[current_stream]; }
+
+uint64_t rngs_steps_since(int64_t from, uint64_t limit) {
+  // The same steps as step() takes, formed faster: 48271 * x fits 64 bits, and
+  // 2^31 is 1 modulo 2^31 - 1, so its high bits fold onto its low ones.
+  const uint64_t now = (uint64_t)states[current_stream];
+  uint64_t x = (uint64_t)from;
+  uint64_t steps = 0;
+  for (; x != now && steps <= limit; steps++) {
+    x *= (uint64_t)multiplier;
+    x = (x & (uint64_t)modulus) + (x >> 31);
+    x = x >= (uint64_t)modulus ? x - (uint64_t)modulus : x;
+  }
+  return steps;
+}
+
 void rngs_seed_streams(int64_t x) {
   seeded = 1;
   int remembered = current_stream;

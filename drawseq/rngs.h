@@ -11,6 +11,17 @@
 // 2147483647: a double strictly between 0 and 1.
 double rngs_next(void);
 
+// Returns the current stream's state, in 1..2147483646 once seeded.
+int64_t rngs_state(void);
+
+// Returns the number of steps that take the current stream from state from (a
+// state it held, read with rngs_state()) to the state it holds now, when that
+// number is at most limit; otherwise limit + 1. Takes that many steps of its
+// own, up to limit + 1: the draws a stretch of work took, counted afterwards
+// and only where they are wanted, so that rngs_next() stays as it is. A stretch
+// of a whole cycle (2147483646 draws) or more is counted modulo the cycle.
+uint64_t rngs_steps_since(int64_t from, uint64_t limit);
+
 // Sets the seeded flag, seeds stream 0 from x as rngs_set_seed() does, then
 // plants streams 1..255 from it with the jump multiplier 22925. The current
 // stream stays what it was.

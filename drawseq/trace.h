@@ -162,4 +162,24 @@ const limit_table *backend_limits(void);
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_letter *letter,
                     double first, double second, uint64_t seed);
 
+// The largest draw budget (-d DRAWS) the backend takes; the smallest is 1. Each
+// backend defines it: 2^64 - 1 for the GSL backend, the Lehmer cycle of
+// 2147483646 draws for the stream backend.
+uint64_t backend_largest_budget(void);
+
+// generate_trace() within a budget of budget uniform draws (1 up to
+// backend_largest_budget()), for -d. Returns 0 when the trace is written as
+// generate_trace() writes it; otherwise writes one line on standard error, with
+// program as its first word, and returns 1. The stream backend refuses a letter
+// whose draws per value are fixed, before anything is drawn or asked, when
+// count values (0: without end) would take more than budget draws; a letter
+// whose draws vary from value to value is drawn, and the trace ends before the
+// first value whose draws pass budget, that value not written. The GSL backend
+// takes any budget and writes the whole trace: its seeds are unrelated points of
+// a cycle near 2^88, and no budget keeps its traces apart. Never flushes or
+// closes out.
+int generate_trace_within(const char *program, FILE *out, trace_writer writer, uint64_t count,
+                          const trace_letter *letter, double first, double second, uint64_t seed,
+                          uint64_t budget);
+
 #endif  // DRAWSEQ_TRACE_H

@@ -13,10 +13,11 @@
 
 #include "rngs.h"
 #include "saturate.h"
+#include "uniform_value.h"
 
 double draw_uniform(double a, double b) {
   const double d = b - a;
-  return rngs_next() * d + a;
+  return uniform_value(rngs_next(), a, d);
 }
 
 double draw_exponential(double m) {
@@ -153,8 +154,8 @@ static gamma_trial gamma_accepted(double a) {
     if (u < 1.0 - 0.0331 * x2 * x2)
       return {d, t};
     // The second test with d c^2 = 1/9: x^2 / 2 + d (1 - v + log v) is
-    // d (3 (log1p(t) - t) + 1.5 t^2 - t^3). Its terms cancel to about -0.75 d t^4,
-    // and written so they lose about 1e-16 sqrt(d) |x| rather than 1e-16 d.
+    // d (3 (log1p(t) - t) + 1.5 t^2 - t^3). Its terms cancel to about -0.75 d t^4;
+    // written so, they lose about 1e-16 sqrt(d) |x| to rounding, not 1e-16 d.
     if (log(u) < d * (3.0 * (log1p(t) - t) + t * t * (1.5 - t)))
       return {d, t};
   }

@@ -1,11 +1,11 @@
 // variates.h - random variates on the current stream of rngs, one routine per
-// distribution. Each routine draws a fixed number of uniforms U (rngs_next(),
-// strictly between 0 and 1) in a fixed order, stated below: a trace for a seed
-// depends on every one of them. The routines keep no state of their own.
+// distribution. Each routine draws its uniforms U (rngs_next(), strictly between
+// 0 and 1) in a fixed order, as many as stated below: a trace for a seed depends
+// on every one of them. The routines keep no state of their own.
 #ifndef DRAWSEQ_VARIATES_H
 #define DRAWSEQ_VARIATES_H
 
-// Returns U * (b - a) + a. One uniform.
+// Returns U * (b - a) + a, by uniform_value(), as the limits test it. One uniform.
 double draw_uniform(double a, double b);
 
 // Returns -m * log(1 - U), an exponential with mean m. One uniform.

@@ -21,7 +21,7 @@ void check_skip_field(const field_spec *spec, unsigned long line, FILE *in);
 // For spec kinds d, U, N, u, n: an optional sign, then decimal digits.
 void check_integer_field(const field_spec *spec, unsigned long line, FILE *in);
 
-// For spec kinds A (kind_real), F and S: a number in fixed or scientific
+// For spec kinds A (kind_real), F, S and E: a number in fixed or scientific
 // notation, with the notation and the precision and significant-digit
 // requirements of spec.
 void check_real_field(const field_spec *spec, unsigned long line, FILE *in);

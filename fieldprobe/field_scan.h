@@ -305,6 +305,12 @@ inline int64_t scan_append_digit(int64_t value, int digit) {
       return scan_not_scientific;
     if (!scan->part_has_digits)
       return scan_exponent_without_digits;
+  } else if (format->kind == kind_e_format) {
+    // The point is free; the scan takes a mark only after a mantissa digit.
+    if (!scan->exponent_seen)
+      return scan_not_scientific;
+    if (!scan->part_has_digits)
+      return scan_exponent_without_digits;
   }
 
   int64_t places = scan->decimals;

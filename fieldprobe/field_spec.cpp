@@ -24,9 +24,9 @@ void parse_spec(field_spec *spec, const char *word) {
   const size_t len = strlen(word);
   *spec = field_spec{kind_real, 0, 0, family_real};
 
-  // The single-letter kinds stand alone, and only as the first byte.
+  // The single-letter kinds (* to n) stand alone, and only as the first byte.
   const char *single = len > 0 ? strchr(kind_letters + kind_skip, word[0]) : nullptr;
-  if (single) {
+  if (single && single <= kind_letters + kind_nonpositive) {
     if (len != 1)
       refuse("\nfieldprobe error: cannot require two different formats '%s'\n", word);
     spec->kind = (field_kind)(single - kind_letters);
@@ -36,17 +36,19 @@ void parse_spec(field_spec *spec, const char *word) {
 
   const char fixed = kind_letters[kind_fixed];
   const char scientific = kind_letters[kind_scientific];
+  const char e_format = kind_letters[kind_e_format];
   size_t i = 0;
   while (i < len) {
     const char c = word[i];
-    // Each lower-case item letter is the lower-case form of its kind's letter.
+    // Each lower-case item letter is the lower-case form of its kind's letter;
+    // E has none (e stays refused).
     const char upper = c == tolower(fixed) ? fixed : c == tolower(scientific) ? scientific : c;
-    if (upper != fixed && upper != scientific)
+    if (upper != fixed && upper != scientific && upper != e_format)
       refuse("invalid format '%s' at character %zu\n", word, i + 1);
     if (c == upper) {
       if (spec->kind != kind_real)
         refuse("\nfieldprobe error: cannot require two different formats '%s'\n", word);
-      spec->kind = c == fixed ? kind_fixed : kind_scientific;
+      spec->kind = c == fixed ? kind_fixed : c == scientific ? kind_scientific : kind_e_format;
     }
     int32_t *target = upper == fixed ? &spec->precision : &spec->significant_digits;
 

@@ -1,11 +1,12 @@
 // field_spec.h - the format spec language of fieldprobe: one spec word per
 // field position on the command line, parsed into a field_spec.
 // A spec word is either one of "*", "d", "U", "N", "u", "n" alone, or a run of
-// items LETTER COUNT ["+"], LETTER one of f, s, F, S, COUNT decimal digits for a
-// number from 1 to 2^31 - 1. f and F set the precision (digits after the decimal
-// point), s and S the significant digits; F and S also fix the notation, and at
-// most one of them may stand in a word. A later item for the same requirement
-// replaces the earlier one. The empty word is valid: kind_real, no requirement.
+// items LETTER COUNT ["+"], LETTER one of f, s, F, S, E, COUNT decimal digits for
+// a number from 1 to 2^31 - 1. f and F set the precision (digits after the
+// decimal point), s, S and E the significant digits; F, S and E also fix the
+// notation, and at most one of them may stand in a word. A later item for the
+// same requirement replaces the earlier one. The empty word is valid:
+// kind_real, no requirement.
 #ifndef FIELDPROBE_FIELD_SPEC_H
 #define FIELDPROBE_FIELD_SPEC_H
 
@@ -22,12 +23,15 @@ enum field_kind : int32_t {
   kind_negative = 6,     // N: decimal integer < 0
   kind_nonnegative = 7,  // u: decimal integer >= 0
   kind_nonpositive = 8,  // n: decimal integer <= 0
+  kind_e_format = 9,     // E: what printf's %e writes, a mantissa with or without a
+                         // point, an exponent mark and exponent digits
 };
 
 // The letter of each kind, indexed by field_kind. Kind A has no letter in a
 // spec word: it is what a word without kind letter gets. The lower-case form
-// of F is the precision item f, that of S the significant-digits item s.
-inline constexpr char kind_letters[] = "AFS*dUNun";
+// of F is the precision item f, that of S the significant-digits item s; E
+// sets the significant digits too, and its lower-case form is no item.
+inline constexpr char kind_letters[] = "AFS*dUNunE";
 
 // Turns a count into a lower bound ("at least").
 inline constexpr char at_least_mark = '+';
@@ -35,7 +39,7 @@ inline constexpr char at_least_mark = '+';
 // The three ways a field is checked, one per group of kinds: the paths switch
 // on it, never on the kind's value ranges.
 enum field_family : int32_t {
-  family_real = 0,     // kinds A, F, S: a number in fixed or scientific notation
+  family_real = 0,     // kinds A, F, S, E: a number in fixed or scientific notation
   family_skip = 1,     // kind *: not examined
   family_integer = 2,  // kinds d, U, N, u, n: an optional sign and digits
 };
@@ -43,7 +47,7 @@ enum field_family : int32_t {
 // A requirement: 0 none, n > 0 exactly n, -n at least n (the count had a "+").
 struct field_spec {
   field_kind kind;
-  int32_t significant_digits;  // set by s and S
+  int32_t significant_digits;  // set by s, S and E
   int32_t precision;           // set by f and F
   field_family family;         // set with kind, by parse_spec()
 };

@@ -11,6 +11,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ending.h"
 #include "field_spec.h"
@@ -67,6 +69,24 @@ static const char usage_template[] =
   end_process(status);
 }
 
+// True when in and out are one regular file (the same device and inode) and in
+// has bytes left to read: every line copied would be read again, and the run
+// would grow the file without end (fieldprobe < f >> f). An output that emptied
+// the file first (> f) leaves nothing to read. Streams without a descriptor are
+// never one file.
+static bool input_is_output(FILE *in, FILE *out) {
+  const int in_fd = fileno(in);
+  const int out_fd = fileno(out);
+  struct stat in_stat, out_stat;
+  if (in_fd < 0 || out_fd < 0 || fstat(in_fd, &in_stat) != 0 || fstat(out_fd, &out_stat) != 0)
+    return false;
+  if (!S_ISREG(in_stat.st_mode) || !S_ISREG(out_stat.st_mode) ||
+      in_stat.st_dev != out_stat.st_dev || in_stat.st_ino != out_stat.st_ino)
+    return false;
+  const off_t offset = lseek(in_fd, 0, SEEK_CUR);
+  return offset >= 0 && offset < in_stat.st_size;
+}
+
 int fieldprobe_run(int argc, char **argv, FILE *in, FILE *out,
                    const fieldprobe_settings *settings) {
   guard_standard_descriptors();
@@ -91,6 +111,10 @@ int fieldprobe_run(int argc, char **argv, FILE *in, FILE *out,
   }
   for (int i = 0; i < count; i++)
     parse_spec(&specs[i], words[i]);
+  if (input_is_output(in, out)) {
+    fputs("fieldprobe: input file is output file\n", stderr);
+    end_process(1);
+  }
 
   const int status = fieldprobe_check(in, out, specs, words, count, settings);
   free(specs);

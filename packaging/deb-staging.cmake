@@ -5,6 +5,7 @@
 # compressed with gzip -9n (no name, no time stamp, so the same pages give the
 # same bytes), and /usr/share/doc/PACKAGE gets the copyright file and the
 # compressed changelog, whose first entry must name the package's version.
+# Last, every staged folder gets the mode 0755, whatever the umask.
 set(staged "${CPACK_TEMPORARY_DIRECTORY}")
 if(NOT IS_DIRECTORY "${staged}${CPACK_PACKAGING_INSTALL_PREFIX}")
   message(FATAL_ERROR "deb-staging: no staged tree in ${staged}")
@@ -52,3 +53,14 @@ if(failed)
 endif()
 file(CHMOD "${doc}/copyright" "${doc}/changelog.gz"
      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# Every staged folder is made 0755: the install creates them with the mode its
+# umask leaves (drwx------ under umask 077), and no install directory
+# permission reaches the folders that cpack stages.
+file(GLOB_RECURSE entries LIST_DIRECTORIES true "${staged}/*")
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY "${entry}" AND NOT IS_SYMLINK "${entry}")
+    file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+         GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endforeach()

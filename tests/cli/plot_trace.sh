@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # plot_trace.sh BIN_DIR - tools/plot-trace end to end on traces that are not
-# what their format says, on traces with values that are nan or infinite, and
+# there or not files, on a picture without its folder, on traces that are not
+# what their format says, on traces with values that are nan or infinite or
+# outside the support of the letter and its parameters, and
 # on operands as the generators read them (their messages, their limits, the
 # whole int range drawn at once):
 # a table of cases, each the trace's bytes, the command's operands, and the
@@ -74,6 +76,17 @@ printf '1\n%s\n' "$(printf 'x%.0s' {1..50})" >t.dat
 check "a long line is cut in the message" 1 \
   "plot-trace: line 2 of t.dat is not a number: \"$(printf 'x%.0s' {1..40})...\"" "" e 1
 
+# Refused: no trace to read, or no folder for the picture.
+rm -f t.dat
+check "a trace that does not exist" 1 "plot-trace: t.dat does not exist" "" e 1
+mkdir t.dat
+check "a folder given as the trace" 1 "plot-trace: t.dat is a folder, not a trace" "" e 1
+rmdir t.dat
+printf '1\n' >t.dat
+options="-o nowhere/t.svg"
+check "a picture whose folder does not exist" 1 "plot-trace: the folder of nowhere/t.svg does not exist" "" e 1
+options=
+
 # Refused: binary traces that are not whole records.
 printf "$one$two\0" >t.dat
 check "17 bytes of doubles" 1 "plot-trace: t.dat is 17 bytes, not a whole number of 8-byte records" "" e/b 1
@@ -117,6 +130,43 @@ fi
 "$bin/gsl-drawseq" -N 500 t.dat B 10 0.5 7
 check "gsl-drawseq's text trace" 0 "" "B 10 0.5  (500 values)" B 10 0.5
 
+# Refused: values outside the support of the letter and its parameters, the
+# first one named; values at its edges are drawn.
+printf '3\n2.5\n' >t.dat
+check "a count that is not whole" 1 \
+  "plot-trace: line 2 of t.dat, 2.5, is not a whole number: it is no value of p 3" "" p 3
+printf '1\n-1\n' >t.dat
+check "a negative count" 1 "plot-trace: line 2 of t.dat, -1, is negative: it is no value of G 0.5" "" G 0.5
+printf '3\n11\n' >t.dat
+check "a binomial count above n" 1 \
+  "plot-trace: line 2 of t.dat, 11, is above n: it is no value of B 10 0.5" "" B 10 0.5
+printf '0\n10\n' >t.dat
+check "binomial counts 0 and n" 0 "" "B 10 0.5  (2 values)" B 10 0.5
+printf '0.5\n4.5\n' >t.dat
+check "a uniform value above b" 1 \
+  "plot-trace: line 2 of t.dat, 4.5, lies outside [a, b]: it is no value of u 0 4" "" u 0 4
+printf '0\n4\n' >t.dat
+check "uniform values at a and b" 0 "" "u 0 4  (2 values)" u 0 4
+printf '0\n-1\n' >t.dat
+check "an equilikely value below a" 1 \
+  "plot-trace: line 2 of t.dat, -1, lies outside [a, b]: it is no value of Q 0 3" "" Q 0 3
+printf "$one" >t.dat
+check "a double read as Q/b" 1 \
+  "plot-trace: record 2 of t.dat, 1072693248, lies outside [a, b]: it is no value of Q 0 3" "" Q/b 0 3
+printf '1\n-0.5\n' >t.dat
+check "an exponential value below 0 for a positive mean" 1 \
+  "plot-trace: line 2 of t.dat, -0.5, has the other sign than the mean: it is no value of e 2" "" e 2
+printf '%s\n' -1 -0.5 >t.dat
+check "negative exponential values for a negative mean" 0 "" "e -2  (2 values)" e -2
+printf "$one" >t.dat
+check "an Erlang value of the other sign than its mean" 1 \
+  "plot-trace: record 1 of t.dat, 1, has the other sign than the mean: it is no value of r 2 -3" \
+  "" r/b 2 -3
+"$bin/korvel-drawseq" -N 100 t.dat e 4.5 7
+check "korvel-drawseq's exponential trace drawn as Poisson" 1 \
+  "plot-trace: line 1 of t.dat, $(head -n 1 t.dat), is not a whole number: it is no value of p 4.5" \
+  "" p 4.5
+
 # Operands as the generators read them: numbers in any form they take, handed to
 # gnuplot as numbers it reads; what they refuse, with their messages.
 printf '3\n1\n2\n' >t.dat
@@ -131,9 +181,12 @@ check "Q bounds beyond the ints" 1 \
 check "G with p 1" 1 "plot-trace: geometric p 1 is above 0.99999997934260443: a value above 2147483647 would have a chance of 2^-64 or more" "" G 1
 check "gsl-drawseq's Poisson limit without -z" 1 \
   "plot-trace: poisson mean 10000000000 is above 4293918720: its counts would not fit 32 bits" "" p 1e10
-printf '10000000000\n' >t.dat
+printf '3000000\n' >t.dat
+check "a Poisson mean that gsl-drawseq draws" 0 "" "p 3e6  (1 values)" p 3e6
 options=-z
-check "korvel-drawseq's Poisson limit with -z" 0 "" "p 1e10  (1 values)" p 1e10
+check "korvel-drawseq's Poisson limit with -z" 1 \
+  "plot-trace: poisson mean 3000000 is above 2084029: a value would take more than 2^21 draws, 1/1024 of the Lehmer cycle, with a chance of 2^-64 or more" \
+  "" p 3e6
 options=
 
 # The further laws, each drawn against its density or mass function, and the

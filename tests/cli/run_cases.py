@@ -12,7 +12,9 @@ Each case is a list of 'field: value' lines:
   stdin:       bytes for standard input (default: none, /dev/null)
   stdin-from:  a path opened read-only as standard input instead, relative to
                the case's scratch folder (a directory gives a read error)
-  stdout-to:   /dev/full, or 'closed-pipe N': a pipe closed after N bytes
+  stdout-to:   /dev/full, 'closed-pipe N': a pipe closed after N bytes, or
+               '> NAME' or '>> NAME': a file of the scratch folder, emptied or
+               appended to as by a shell's redirection, opened after stdin
   sigpipe:     'ignored' to start the program with SIGPIPE ignored
   closed:      standard descriptors to close before the program starts, any of
                'stdin', 'stdout' and 'stderr' (as a shell's <&- >&- 2>&- do); a
@@ -197,6 +199,12 @@ def run_case(bin_dir, path, start, fields):
                 out_target = subprocess.PIPE
                 if stdout_to == "/dev/full":
                     out_target = open("/dev/full", "wb")
+                elif stdout_to.startswith(">"):
+                    mode, _, name = stdout_to.partition(" ")
+                    if mode not in (">", ">>") or not name.strip():
+                        raise ValueError(f"{where}: stdout-to: {stdout_to!r}")
+                    out_target = open(os.path.join(scratch, name.strip()),
+                                      "ab" if mode == ">>" else "wb")
                 err_target = subprocess.PIPE
                 if fields.get("stderr-to") == "stdout":
                     err_target = subprocess.STDOUT

@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
-# slurm_array.sh BIN_DIR - examples/cluster on a real one-node Slurm cluster of
-# the test's own: the queue example's replications as an array job, collected,
-# against the same replications run with xargs -P by examples/queue/replicate.
-# Both give the same rows, byte for byte (a fixed BASE), and the interval covers
-# the exact mean wait 4. A second array, whose task 2 fails, leaves no row 2,
-# and the collect step names it.
-#
-# The cluster is private: its own munge key and socket, its own two ports (free
-# ones, or DRAWTOOLS_SLURM_PORTS="CONTROLLER NODE"), state and spool folders in
-# a scratch folder, and SLURM_CONF naming its configuration for every client
-# command, so nothing reaches a cluster the machine may belong to. Whatever
-# happens, its jobs are cancelled and the daemons it started are stopped, in
-# that order: slurmd leaves running job steps alone when it stops.
+# slurm_array.sh BIN_DIR - examples/cluster on a real one-node Slurm cluster,
+# tools/slurm-sandbox's: the queue example's replications as an array job of
+# blocks, submitted from a folder outside the tree with the tasks' output sent
+# to a folder of the test's, collected, against the same replications run with
+# xargs -P by examples/queue/replicate. Both give the same rows, byte for byte
+# (a fixed BASE), and the interval covers the exact mean wait 4. A task past
+# the last block fails with its message. A second array, whose replication 2
+# fails inside a block, leaves rows 1 and 3 but no row 2, and the collect step
+# names it. When the sandbox stops, none of its daemons runs and nothing of it
+# is left outside its folder.
 # As root it runs or fails; without root it is skipped (status 77), since
 # slurmd starts job steps as their user only as root.
 set -uo pipefail
 export PATH=$PATH:/usr/sbin:/sbin
 bin=$(cd "$1" && pwd)
 tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-replications=20 customers=20000 base=20261221
-node=drawtools-node
+sandbox=$tree/tools/slurm-sandbox
+replications=20 block=6 customers=20000 base=2027
 
 fail() {
   echo "slurm_array: $*" >&2
@@ -29,18 +26,80 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "slurm_array: skipped: a one-node cluster needs root, whose slurmd starts the job steps"
   exit 77
 fi
-for p in mungekey munged slurmctld slurmd sbatch squeue scancel sinfo; do
-  command -v "$p" >/dev/null || fail "$p is missing (tools/setup test installs slurm-wlm and munge)"
-done
 
 # Nothing of the caller's Slurm settings reaches the clients.
 while read -r name; do unset "$name"; done < <(compgen -e | grep '^SLURM_')
 
 scratch=$(mktemp -d /tmp/slurm-array.XXXXXX)
-munged_pid='' slurmctld_pid='' slurmd_pid='' passed=0
-export SLURM_CONF=$scratch/slurm.conf
+cluster=$scratch/cluster passed=0 started=0
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
+# Stops the sandbox; on failure shows its logs and the tasks' output first.
+cleanup() {
+  if [ "$passed" = 0 ]; then
+    for log in "$cluster"/log/*.log "$scratch"/out/*; do
+      [ -f "$log" ] && { echo "== $log" >&2; tail -n 30 "$log" >&2; }
+    done
+  fi
+  [ "$started" = 1 ] && "$sandbox" stop "$cluster"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+mkdir -p "$scratch"/{out,submit,rows-slurm,rows-xargs,rows-failing,failing-bin}
+# munged's socket must be reachable by everyone: every folder above it open.
+chmod 711 "$scratch"
+touch "$scratch/before-start"
+sleep 1  # so that the files the sandbox makes are newer by the second
+started_at=$(date +%s.%N)
+# Without root the sandbox says so in one line and makes nothing (where the
+# tree is open to an unprivileged user at all).
+if setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$sandbox" 2>/dev/null; then
+  refusal=$(setpriv --reuid=nobody --regid=nogroup --clear-groups "$sandbox" start "$scratch/as-nobody" 2>&1)
+  status=$?
+  [ "$status" = 1 ] && [ ! -e "$scratch/as-nobody" ] &&
+    [ "$refusal" = "slurm-sandbox: needs root: slurmd starts the job steps as their user only as root" ] ||
+    fail "start without root: status $status: $refusal"
+fi
+# A start that fails stops what it started.
+env_line=$("$sandbox" start "$cluster") || fail "tools/slurm-sandbox start failed"
+started=1
+[ "$env_line" = "$("$sandbox" env "$cluster")" ] || fail "start and env print different lines"
+eval "$env_line"
+[ "$SLURM_CONF" = "$cluster/slurm.conf" ] || fail "env: SLURM_CONF=$SLURM_CONF"
+idle=$(date +%s.%N)
+daemons=$(cat "$cluster"/run/{munged,slurmctld,slurmd}.pid)
+
+# The programs again, with an mm1 that fails in replication 2.
+for p in gsl-drawseq korvel-drawseq yieldrow fieldprobe trace-seed replication-seeds t-interval; do
+  ln -s "$bin/$p" "$scratch/failing-bin/$p"
+done
+# shellcheck disable=SC2016  # the wrapper's own $1 and $@
+printf '#!/bin/sh\n[ "$1" = arrivals-2.dat ] && { echo "mm1: made to fail" >&2; exit 1; }\nexec %s "$@"\n' \
+  "$bin/mm1" >"$scratch/failing-bin/mm1"
+chmod +x "$scratch/failing-bin/mm1"
+
+# The arrays, submitted from a folder outside the tree, the tasks' output in a
+# folder of their own; then squeue polled, which sees the end at once where
+# sbatch --wait is seconds late.
+submit() {
+  local tasks=$1 job
+  shift
+  job=$(cd "$scratch/submit" && sbatch --parsable --array=1-"$tasks" \
+    --output="$scratch/out/%x-%A_%a.out" "$tree/examples/cluster/queue.sbatch" -t "$tree" \
+    -n $customers -B $base "$@") || fail "sbatch failed"
+  echo "${job%%;*}"
+}
+# Blocks of 6: tasks 1 to 4, the last one short (19 and 20), and a fifth
+# task with nothing to do.
+job=$(submit 5 -R $replications -b $block -d "$bin" "$scratch/rows-slurm") || exit 1
+failing_job=$(submit 1 -R 3 -b 3 -d "$scratch/failing-bin" "$scratch/rows-failing") || exit 1
+jobs_done() {
+  local left
+  left=$(squeue -h -j "$job,$failing_job" -o %i 2>&1) || [[ $left == *"Invalid job id"* ]] ||
+    fail "squeue: $left"
+  [ -z "$left" ] || [[ $left == *"Invalid job id"* ]]
+}
 await() {
   local tenths=$1 tries
   shift
@@ -50,163 +109,15 @@ await() {
   done
   return 1
 }
-no_steps() {
-  [ -z "$(find "$scratch/spool" -type s 2>/dev/null)" ]
-}
-
-# Stops what this test started, by process id; on failure shows the logs first.
-cleanup() {
-  local jobs pid tries comm
-  if [ "$passed" = 0 ]; then
-    for log in "$scratch"/log/*.log "$scratch"/out/*; do
-      [ -f "$log" ] && { echo "== $log" >&2; tail -n 30 "$log" >&2; }
-    done
-  fi
-  if [ -n "$slurmctld_pid" ]; then
-    jobs=$(squeue -h -o %A 2>/dev/null | sort -u)
-    if [ -n "$jobs" ]; then
-      # shellcheck disable=SC2086  # job ids are words
-      scancel $jobs 2>/dev/null
-      for ((tries = 0; tries < 100; tries++)); do
-        [ -z "$(squeue -h -o %A 2>/dev/null)" ] && break
-        sleep 0.1
-      done
-    fi
-  fi
-  # A step's daemon removes its socket in the spool folder as it ends; one that
-  # outlives the wait is ours by the configuration it was started with.
-  if [ -n "$slurmd_pid" ] && ! await 100 no_steps; then
-    for comm in /proc/[0-9]*/comm; do
-      pid=${comm#/proc/} pid=${pid%/comm}
-      [ "$(cat "$comm" 2>/dev/null)" = slurmstepd ] &&
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "SLURM_CONF=$SLURM_CONF" &&
-        kill -KILL "$pid"
-    done
-  fi
-  for pid in $slurmd_pid $slurmctld_pid $munged_pid; do
-    kill "$pid" 2>/dev/null
-    for ((tries = 0; tries < 50; tries++)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# Two ports, checked free: a port that is taken is named, not waited for.
-port_free() {
-  python3 -c 'import socket, sys
-s = socket.socket()
-s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-try:
-    s.bind(("127.0.0.1", int(sys.argv[1])))
-except OSError as e:
-    sys.exit(e.strerror)' "$1"
-}
-if [ -n "${DRAWTOOLS_SLURM_PORTS:-}" ]; then
-  read -r controller_port node_port <<<"$DRAWTOOLS_SLURM_PORTS"
-else
-  read -r controller_port node_port < <(python3 -c 'import socket
-a, b = socket.socket(), socket.socket()
-a.bind(("127.0.0.1", 0)); b.bind(("127.0.0.1", 0))
-print(a.getsockname()[1], b.getsockname()[1])')
-fi
-for port in "$controller_port" "$node_port"; do
-  why=$(port_free "$port" 2>&1) ||
-    fail "port $port: $why; set DRAWTOOLS_SLURM_PORTS to two free ports"
-done
-
-mkdir -p "$scratch"/{munge,log,state,spool,run,out,rows-slurm,rows-xargs,rows-failing,failing-bin}
-# munged wants its key owned by its user and readable by nobody else, and a
-# socket folder that everyone may enter.
-chmod 711 "$scratch" "$scratch/munge"
-mungekey --create --keyfile="$scratch/munge/munge.key" || fail "mungekey failed"
-chmod 400 "$scratch/munge/munge.key"
-socket=$scratch/munge/munge.socket
-started=$(date +%s.%N)
-munged --foreground --socket="$socket" --key-file="$scratch/munge/munge.key" \
-  --pid-file="$scratch/run/munged.pid" --seed-file="$scratch/run/munged.seed" \
-  --log-file="$scratch/log/munged.log" </dev/null >"$scratch/log/munged.out" 2>&1 &
-munged_pid=$!
-
-cat >"$SLURM_CONF" <<EOF
-ClusterName=drawtools-test
-SlurmctldHost=$(hostname -s)(127.0.0.1)
-SlurmctldPort=$controller_port
-SlurmdPort=$node_port
-SlurmUser=root
-SlurmdUser=root
-AuthType=auth/munge
-CredType=cred/munge
-AuthInfo=socket=$socket
-StateSaveLocation=$scratch/state
-SlurmdSpoolDir=$scratch/spool
-SlurmctldPidFile=$scratch/run/slurmctld.pid
-SlurmdPidFile=$scratch/run/slurmd.pid
-SlurmctldLogFile=$scratch/log/slurmctld.log
-SlurmdLogFile=$scratch/log/slurmd.log
-MailProg=/bin/true
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-JobAcctGatherType=jobacct_gather/none
-AccountingStorageType=accounting_storage/none
-JobCompType=jobcomp/none
-SchedulerType=sched/builtin
-SelectType=select/cons_tres
-SelectTypeParameters=CR_CPU
-SlurmdParameters=config_overrides
-ReturnToService=2
-NodeName=$node NodeHostname=$(hostname -s) NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
-PartitionName=test Nodes=$node Default=YES MaxTime=INFINITE State=UP
-EOF
-
-await 50 test -S "$socket" || fail "munged did not open its socket"
-slurmctld -D -c -f "$SLURM_CONF" </dev/null >"$scratch/log/slurmctld.out" 2>&1 &
-slurmctld_pid=$!
-slurmd -D -f "$SLURM_CONF" -N "$node" </dev/null >"$scratch/log/slurmd.out" 2>&1 &
-slurmd_pid=$!
-node_idle() {
-  kill -0 "$slurmctld_pid" 2>/dev/null || fail "slurmctld ended: $(grep -ih 'error' "$scratch"/log/slurmctld.* | tail -n 1)"
-  kill -0 "$slurmd_pid" 2>/dev/null || fail "slurmd ended: $(grep -ih 'error' "$scratch"/log/slurmd.* | tail -n 1)"
-  [ "$(sinfo -h -n "$node" -o %t 2>/dev/null)" = idle ]
-}
-await 300 node_idle || fail "the node is not idle after 30 s: $(sinfo -h -n "$node" -o '%t %E' 2>&1)"
-idle=$(date +%s.%N)
-
-# The programs again, with an mm1 that fails in replication 2.
-for p in korvel-drawseq yieldrow fieldprobe trace-seed replication-seeds t-interval; do
-  ln -s "$bin/$p" "$scratch/failing-bin/$p"
-done
-# shellcheck disable=SC2016  # the wrapper's own $1 and $@
-printf '#!/bin/sh\n[ "$1" = arrivals-2.dat ] && { echo "mm1: made to fail" >&2; exit 1; }\nexec %s "$@"\n' \
-  "$bin/mm1" >"$scratch/failing-bin/mm1"
-chmod +x "$scratch/failing-bin/mm1"
-
-# The arrays, submitted from the tree's root as the script asks; then squeue
-# polled, which sees the end at once where sbatch --wait is seconds late.
-submit() {
-  local tasks=$1 job
-  shift
-  job=$(cd "$tree" && sbatch --parsable --array=1-"$tasks" --output="$scratch/out/slurm-%A_%a.out" \
-    examples/cluster/queue.sbatch -R "$tasks" -n $customers -B $base "$@") || fail "sbatch failed"
-  echo "${job%%;*}"
-}
-job=$(submit $replications -d "$bin" "$scratch/rows-slurm") || exit 1
-failing_job=$(submit 3 -d "$scratch/failing-bin" "$scratch/rows-failing") || exit 1
-jobs_done() {
-  local left
-  left=$(squeue -h -j "$job,$failing_job" -o %i 2>&1) || [[ $left == *"Invalid job id"* ]] ||
-    fail "squeue: $left"
-  [ -z "$left" ] || [[ $left == *"Invalid job id"* ]]
-}
 await 1200 jobs_done || fail "the array jobs $job and $failing_job have not ended after 120 s"
 ended=$(date +%s.%N)
-awk -v s="$started" -v i="$idle" -v e="$ended" -v n=$replications \
-  'BEGIN { printf "slurm_array: start to an idle node %.1f s, a %d-task and a 3-task array %.1f s\n", i - s, n, e - i }'
+awk -v s="$started_at" -v i="$idle" -v e="$ended" -v n=$replications -v b=$block \
+  'BEGIN { printf "slurm_array: start to an idle node %.1f s, %d replications in blocks of %d and a 3-replication array %.1f s\n", i - s, n, b, e - i }'
+leftovers=$(find "$tree" "$scratch/submit" -name 'slurm-*.out')
+[ -z "$leftovers" ] || fail "task output outside the --output folder: $leftovers"
+expected="queue.sbatch: task 5 has no replications: 20 in blocks of 6 take tasks 1 to 4"
+[ "$(cat "$scratch/out/queue-replication-${job}_5.out")" = "$expected" ] ||
+  fail "task 5: $(cat "$scratch/out/queue-replication-${job}_5.out")"
 
 # The same replications with xargs -P, then the collected interval of each.
 "$tree/examples/queue/replicate" -c -R $replications -n $customers -B $base -d "$bin" -j "$(nproc)" \
@@ -228,4 +139,20 @@ if [ $status != 1 ] || [ -e "$scratch/rows-failing/rep-2.row" ] ||
   [ ! -f "$scratch/rows-failing/rep-1.row" ] || [ ! -f "$scratch/rows-failing/rep-3.row" ]; then
   fail "a failed task: collect status $status, expected 1 and row 2 named: $(cat "$scratch/failing.txt")"
 fi
+# Stopped, the sandbox leaves no daemon, and nothing newer than its start
+# outside its folder where daemons keep their files.
+"$sandbox" stop "$cluster" || fail "tools/slurm-sandbox stop failed"
+started=0
+for pid in $daemons; do
+  [ -e "/proc/$pid" ] && fail "daemon $pid ($(cat "/proc/$pid/comm")) still runs after stop"
+done
+for comm in /proc/[0-9]*/comm; do
+  pid=${comm#/proc/} pid=${pid%/comm}
+  [ "$(cat "$comm" 2>/dev/null)" = slurmstepd ] &&
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "SLURM_CONF=$SLURM_CONF" &&
+    fail "a job step ($pid) outlived stop"
+done
+outside=$(find /run /var/run /var/spool /var/log /var/lib /etc/slurm /etc/munge /dev/shm \
+  -newer "$scratch/before-start" \( -iname '*slurm*' -o -iname '*munge*' \) 2>/dev/null)
+[ -z "$outside" ] || fail "the sandbox left files outside its folder: $outside"
 passed=1

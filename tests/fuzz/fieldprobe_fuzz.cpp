@@ -32,8 +32,9 @@
 
 // Valid words of every kind, and a few that are refused.
 static const char *const listed_words[] = {
-    "d",  "U",    "N",    "u",  "n",   "*",  "",    "f3",    "S2", "f2+", "F1", "s4", "S1+",
-    "F0", "f1s2", "S3f2", "x7", "*12", "-h", "F2S", "f0+s0", "12", "FS1", "s+", "dU", "--help"};
+    "d",   "U",   "N",  "u",      "n",    "*",   "",     "f3", "S2",  "f2+",   "F1",
+    "s4",  "S1+", "F0", "f1s2",   "S3f2", "x7",  "*12",  "-h", "F2S", "f0+s0", "12",
+    "FS1", "s+",  "dU", "--help", "E7",   "E2+", "E1f3", "E",  "e3",  "E2S1"};
 static const size_t listed_count = sizeof listed_words / sizeof listed_words[0];
 
 // The pieces of a table: fields of every common shape, long digit runs and
@@ -57,6 +58,10 @@ static const char *const table_pieces[] = {
     "7e0",
     "10e",
     "1.5e3",
+    "8.017209e-01",
+    "-1.000000E+300",
+    "0.000000e+00",
+    "5.e",
     "cell42",
     "node",
     " ",

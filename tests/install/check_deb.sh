@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check_deb.sh CPACK LINTIAN SOURCE BUILD PROGRAM... [-- TOOL...] - builds the
 # Debian package of BUILD with the cpack program CPACK in a scratch folder and
-# checks it without installing it: its contents listing (paths, modes, owners,
+# checks it without installing it: its contents listing (paths, modes under a
+# umask of 077, owners,
 # the links; each TOOL a program and its page, without completion), the
 # manual pages compressed with gzip -9n from the pages of SOURCE (yieldrow's
 # from BUILD), the copyright
@@ -20,7 +21,8 @@ set -- "${programs[@]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1; then
+# Built under umask 077, which no folder or file of the package may inherit.
+if ! (umask 077 && "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work") >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   exit 1
 fi

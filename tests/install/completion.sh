@@ -36,13 +36,16 @@ done
 cases=$(cat <<'TABLE'
 gsl-drawseq                  |       | - a.dat b.txt sub
 gsl-drawseq                  | a     | a.dat
-gsl-drawseq                  | -     | - -N -h -x
+gsl-drawseq                  | -     | - -N -d -h -x
 gsl-drawseq                  | -h    | -h
 gsl-drawseq -x -N 10         | b     | b.txt
 gsl-drawseq -N5              | s     | sub
 gsl-drawseq -N               |       |
 gsl-drawseq -x -N            | 1     |
 gsl-drawseq -xN              |       |
+gsl-drawseq -d               |       |
+gsl-drawseq -x -d 20000      | b     | b.txt
+gsl-drawseq -d20000          | s     | sub
 gsl-drawseq --               | -     | -
 gsl-drawseq -- -             | -     |
 gsl-drawseq -                |       | B G P Q a c e g h l n p r t u w
@@ -52,13 +55,13 @@ gsl-drawseq -                | e     | e e/b e/t
 gsl-drawseq a.dat            | Q/    | Q/b Q/t
 gsl-drawseq a.dat            | B/b   | B/b
 gsl-drawseq a.dat            | x     |
-gsl-drawseq a.dat            | -     | -N -h -x
+gsl-drawseq a.dat            | -     | -N -d -h -x
 gsl-drawseq -N 10 out.dat -x | r     | r r/b r/t
 gsl-drawseq -- -             | u     | u u/b u/t
 gsl-drawseq - e              |       |
 gsl-drawseq - e 4.5          |       |
 gsl-drawseq - u 1 2          |       |
-korvel-drawseq               | -     | - -N -h -x
+korvel-drawseq               | -     | - -N -d -h -x
 korvel-drawseq -x -N 3 -     | G     | G G/b G/t
 yieldsift                    | -     | -L -Z -h
 yieldsift                    |       |

@@ -17,9 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gsl/gsl_cdf.h>
 #include <gtest/gtest.h>
 
 #include "documented.h"
@@ -360,6 +362,119 @@ TEST(TraceStats, PoissonMeanOfZeroIsZero) {
     report(r, "constant", "every value " + number(constant), "", others == 0);
     EXPECT_EQ(others, 0u) << "mean " << r.first;
   }
+}
+
+// The largest parameters each program draws, where a law is most easily off.
+
+// Returns a two-sided p-value from the upper one.
+static double two_sided(double upper) { return 2 * std::min(upper, 1 - upper); }
+
+// Expects values to have the law's mean and variance: their squared distances
+// from the mean, over the variance, summed against chi-square on their count
+// (a variance cut by 1% moves it by 2.8 standard deviations over 10^6 values),
+// and their sum against the normal, both two-sided.
+static void expect_moments(const char *what, const std::vector<double> &values, double mean,
+                           double variance) {
+  double squares = 0, sum = 0;
+  for (double x : values) {
+    squares += (x - mean) * (x - mean) / variance;
+    sum += x - mean;
+  }
+  const double n = values.size();
+  const double p_variance = two_sided(gsl_cdf_chisq_Q(squares, n));
+  const double p_mean = two_sided(gsl_cdf_ugaussian_Q(sum / sqrt(n * variance)));
+  EXPECT_GE(p_variance, stats_alpha) << what << ": variance " << squares / n << " of the law's";
+  EXPECT_GE(p_mean, stats_alpha) << what << ": mean " << mean + sum / n;
+}
+
+// korvel-drawseq's B, r and p at the largest n or mean, where a value takes up to
+// 2^21 uniforms of the cycle's 2^31 - 2: 8 values from each of 32 seeds, so that
+// each trace takes up to 1/128 of the cycle; the values of one trace keep the
+// law's variance (at n = 1.6 * 10^9 it fell to 0.29 of it) and its shape.
+static void check_stream_sum(const row &law_row, double mean, double variance) {
+  if (which != backend_korvel)
+    GTEST_SKIP() << "korvel-drawseq's bound";
+  std::vector<double> values;
+  for (uint64_t seed = 0; seed < 32; seed++) {
+    row r = law_row;
+    r.seed = law_row.seed + 1000003 * seed;
+    std::vector<double> trace = trace_of(r, 8);
+    values.insert(values.end(), trace.begin(), trace.end());
+  }
+  ASSERT_EQ(values.size(), 256u);
+  const std::string what = std::string(1, law_row.letter) + " " + parameters(law_row);
+  expect_moments(what.c_str(), values, mean, variance);
+  // GSL's gamma and Poisson distribution functions stop at 2^21 (an error of
+  // their large-x asymptotic), so r and p are held to their moments alone.
+  if (law_row.letter == 'B') {
+    const law exact = documented_law_of(which, law_row.letter, law_row.first, law_row.second).exact;
+    expect_fit(law_row, fit_marginal(exact, values));
+  }
+}
+
+TEST(TraceStats, StreamBinomialAtTheLargestN) {
+  check_stream_sum({'B', 2097152, 0.5, 4101}, 1048576, 524288);
+}
+
+TEST(TraceStats, StreamErlangAtTheLargestN) {
+  check_stream_sum({'r', 2097152, 0.25, 4102}, 524288, 131072);
+}
+
+TEST(TraceStats, StreamPoissonAtTheLargestMean) {
+  check_stream_sum({'p', 2084029, 0, 4103}, 2084029, 2084029);
+}
+
+TEST(TraceStats, GslBinomialAtTheLargestVariance) {
+  // GSL's routine takes unchecked the values it proposes 46341 or more from the
+  // mode (at n = 2^28 and p = 1/2, 20 in 10^6): none comes at the bound, and the
+  // variance holds.
+  if (which != backend_gsl)
+    GTEST_SKIP() << "gsl-drawseq's bound";
+  const row r = {'B', 19360000, 0.5, 4104};
+  std::vector<double> values = trace_of(r, 1000000);
+  ASSERT_EQ(values.size(), 1000000u);
+  size_t far = 0;
+  for (double x : values)
+    far += fabs(x - 9680000) >= 46341;
+  report(r, "far tail", std::to_string(far) + " values 46341 or more from the mode", "", far == 0);
+  EXPECT_EQ(far, 0u);
+  expect_moments("B 19360000 0.5", values, 9680000, 4840000);
+  values.resize(stats_sample_size);
+  expect_fit(r, fit_marginal(law{'B', 19360000, 0.5}, values));
+}
+
+TEST(TraceStats, EquilikelyOverTheWidestRange) {
+  // floor(K / 100) whole numbers, K the uniforms the generator gives: spread over
+  // the range, and over the residues mod 64 (over the whole int range
+  // korvel-drawseq wrote only even negatives and odd positives).
+  const row r = which == backend_gsl ? row{'Q', 0, 42949671, 4105} : row{'Q', 0, 21474835, 4105};
+  std::vector<double> values = trace_of(r, stats_sample_size);
+  ASSERT_EQ(values.size(), stats_sample_size);
+  expect_fit(r, fit_marginal(law{'Q', r.first, r.second}, values));
+  double cells[64] = {};
+  for (double x : values)
+    cells[(long)x % 64]++;
+  const double expected = values.size() / 64.0;
+  double statistic = 0;
+  for (double count : cells)
+    statistic += (count - expected) * (count - expected) / expected;
+  const double p = gsl_cdf_chisq_Q(statistic, 63);
+  report(r, "residues mod 64", std::to_string(statistic) + " on 63 df", std::to_string(p),
+         p >= stats_alpha);
+  EXPECT_GE(p, stats_alpha) << "residues mod 64: " << statistic;
+}
+
+TEST(TraceStats, UniformOverATinyWidth) {
+  // 2^-20 at 1: 2^32 steps of the doubles, the fewest at which both programs
+  // keep their values off the endpoints; none lands on them, and they spread.
+  const row r = {'u', 1, 1 + 0x1p-20, 4106};
+  std::vector<double> values = trace_of(r, stats_sample_size);
+  ASSERT_EQ(values.size(), stats_sample_size);
+  size_t on_endpoints = 0;
+  for (double x : values)
+    on_endpoints += x <= r.first || x >= r.second;
+  EXPECT_EQ(on_endpoints, 0u);
+  expect_fit(r, fit_marginal(law{'u', r.first, r.second}, values));
 }
 
 int main(int argc, char **argv) {

@@ -22,7 +22,7 @@ static void check_field(const std::string &text, const char *word) {
   parse_spec(&spec, word);
   start_accepting();
   FILE *in = stream_of(text);
-  if (spec.kind <= kind_scientific)
+  if (spec.family == family_real)
     check_real_field(&spec, 1, in);
   else
     check_integer_field(&spec, 1, in);
@@ -131,6 +131,43 @@ TEST(FieldCheckDeathTest, RealKindsOnTheirFields) {
       {"1e5-3", "f53", "1e5-3|"},
       {"1e5-3", "S1", "1e5-3|"},
       {"e5", "S1", report(0, "field is not in scientific notation format.")},
+  };
+  expect_outcomes(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(FieldCheckDeathTest, EFormatTakesWhatPercentEWrites) {
+  // A mantissa with at least one digit, a point or none, a mark and at least
+  // one exponent digit; the significant digits as s counts them.
+  const char *const no_mark = "field is not in scientific notation format.";
+  const char *const no_digits = "scientific notation field has no exponent digits.";
+  const field_case rows[] = {
+      {"8.017209e-01", "E7", "8.017209e-01|"},
+      {"-8.017209E+300", "E7", "-8.017209E+300|"},
+      {"12e-3", "E2", "12e-3|"},
+      {".5e1", "E1", ".5e1|"},
+      {"5.e0", "E1", "5.e0|"},
+      {"1e5-3", "E1", "1e5-3|"},
+      {"0.000000e+00", "E7", "0.000000e+00|"},  // all digits zero: no significant-digit test
+      {"8.0172090e-01", "E7+", "8.0172090e-01|"},
+      {"8.017209e-01 x", "E7", "8.017209e-01| x"},
+      {"1.5e3.5", "E2", "1.5e3|.5"},
+      // Cut after the mark, or no mark at all.
+      {"8.017209e", "E7", report(9, no_digits)},
+      {"1e", "E1", report(2, no_digits)},
+      {"1e+", "E1", report(3, no_digits)},
+      {"5.e", "E1", report(3, no_digits)},
+      {"8.017209", "E7", report(8, no_mark)},
+      {"5.", "E1", report(2, no_mark)},
+      {"12", "E2", report(2, no_mark)},
+      {".e5", "E1", report(1, no_mark)},  // a mark before any mantissa digit ends the scan
+      {"e5", "E1", report(0, no_mark)},
+      {"-", "E1", report(1, no_mark)},
+      // The notation is tested first, then the precision, then the significant digits.
+      {"8.01720e-01", "E7", report(11, "value has 6 significant digits, requires 7.")},
+      {"8.01720e-01", "E7+", report(11, "value has 6 significant digits, requires at least 7.")},
+      {"8.017209e-01", "E7f6", report(12, "value has precision of 7, requires 6.")},
+      {"8.01720e-01", "E7f7", report(11, "value has precision of 6, requires 7.")},
+      {"5.", "E1f1", report(2, no_mark)},
   };
   expect_outcomes(rows, sizeof rows / sizeof rows[0]);
 }

@@ -32,6 +32,13 @@ TEST(FieldSpec, ValidWordsGiveTheirKindAndRequirements) {
       {"f4s3", kind_real, 3, 4, family_real},
       {"f2147483647", kind_real, 0, 2147483647, family_real},  // the largest count
       {"s2147483647+", kind_real, -2147483647, 0, family_real},
+      // E sets the significant digits as s does, and fixes the notation.
+      {"E7", kind_e_format, 7, 0, family_real},
+      {"E7+", kind_e_format, -7, 0, family_real},
+      {"E7f6", kind_e_format, 7, 6, family_real},
+      {"f6+E07", kind_e_format, 7, -6, family_real},
+      {"E7s3", kind_e_format, 3, 0, family_real},
+      {"s3E7", kind_e_format, 7, 0, family_real},
   };
   for (const auto &row : rows) {
     // Filled with other values first, so that every field must be set.
@@ -77,6 +84,18 @@ TEST(FieldSpecDeathTest, InvalidWordsAreRefusedWithTheirMessage) {
       {" d", "invalid format ' d' at character 1\n"},
       {"f1 ", "invalid format 'f1 ' at character 3\n"},
       {"f1d", "invalid format 'f1d' at character 3\n"},
+      // E's own errors are those of S; e is no item letter.
+      {"E7S3", "\nfieldprobe error: cannot require two different formats 'E7S3'\n"},
+      {"S3E7", "\nfieldprobe error: cannot require two different formats 'S3E7'\n"},
+      {"F2E3", "\nfieldprobe error: cannot require two different formats 'F2E3'\n"},
+      {"E1E1", "\nfieldprobe error: cannot require two different formats 'E1E1'\n"},
+      {"E", "invalid format 'E': expecting + or digit, found end of spec\n"},
+      {"s2E", "invalid format 's2E': expecting + or digit, found end of spec\n"},
+      {"E+", "invalid format 'E+': expecting digit, found + at character 2\n"},
+      {"Ed", "invalid format 'Ed': expecting digit, found d at character 2\n"},
+      {"E0", "invalid format 'E0': could not parse positive integer at character 2\n"},
+      {"e7", "invalid format 'e7' at character 1\n"},
+      {"E7e", "invalid format 'E7e' at character 3\n"},
   };
   for (const auto &row : rows) {
     field_spec spec;

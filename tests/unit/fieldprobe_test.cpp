@@ -4,6 +4,8 @@
 // the byte-by-byte path alone.
 #include <errno.h>
 #include <fcntl.h>
+#include <float.h>
+#include <math.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -144,8 +146,8 @@ TEST(Fieldprobe, LinesFieldsAndPushBacksAcrossBlockEnds) {
 TEST(Fieldprobe, RandomInputsGiveTheSameRunAtEveryBlockSize) {
   // Bytes that make and break numbers, whitespace, and bytes no field takes.
   const std::string alphabet = std::string("0000111223456789+-..eE   \t\n\n\n\r\vx\xff\0", 35);
-  const char *const spec_words[] = {"d",  "U",   "N",   "u", "n",    "",      "F2",
-                                    "S1", "f1+", "s2+", "*", "f2s1", "S2f3+", "F1s3"};
+  const char *const spec_words[] = {"d",   "U",   "N", "u",    "n",     "",     "F2", "S1",
+                                    "f1+", "s2+", "*", "f2s1", "S2f3+", "F1s3", "E1", "E2+"};
   std::mt19937 random(20261220);
   int failed_runs = 0;
   for (int round = 0; round < 400; round++) {
@@ -237,6 +239,18 @@ static std::string valid_field(const std::string &word, std::mt19937 &random) {
       return sign() + "0.00" + digits(3, true);
     return sign() + digits(3, true) + "e" + digits(1, false);
   }
+  auto exponent = [&]() {
+    return (random() % 2 ? "e" : "E") + std::string(random() % 2 ? "-" : "+") +
+           digits(2 + (int)(random() % 2), false);
+  };
+  if (word == "E7") {  // as %.6e writes it, zero too
+    if (random() % 10 == 0)
+      return sign() + "0.000000e+00";
+    return sign() + digits(1, true) + "." + digits(6, false) + exponent();
+  }
+  if (word == "E2+")
+    return sign() + digits(1, true) + (random() % 4 == 0 ? "" : ".") +
+           digits(1 + (int)(random() % 8), false) + exponent();
   // The empty word: any real.
   return sign() + digits(1 + whole, false) + (random() % 2 ? "." + digits(whole, false) : "") +
          (random() % 3 == 0 ? "e" + sign() + digits(1 + (int)(random() % 3), false) : "");
@@ -324,8 +338,8 @@ TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
   // Tables of common field shapes with a few damaged fields, empty, blank and
   // CRLF lines, lines around 64 bytes long and longer: every path through the
   // common lines against the byte-by-byte path alone, at every block size.
-  const char *const spec_words[] = {"d", "U",  "N",  "u",   "n",  "*",
-                                    "",  "f3", "F2", "f2+", "S2", "s3"};
+  const char *const spec_words[] = {"d",  "U",  "N",   "u",  "n",  "*",  "",
+                                    "f3", "F2", "f2+", "S2", "s3", "E7", "E2+"};
   std::mt19937 random(20261221);
   int failed_runs = 0;
   const int rounds = 120;
@@ -371,8 +385,8 @@ TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
 TEST_P(FieldprobePaths, DamagedFieldsGiveTheByteByByteRun) {
   // Short tables, a third of their fields damaged: the first failing line ends
   // a run, so that each run holds the paths to the messages of one more.
-  const char *const spec_words[] = {"d", "U",  "N",  "u",   "n",  "*",
-                                    "",  "f3", "F2", "f2+", "S2", "s3"};
+  const char *const spec_words[] = {"d",  "U",  "N",   "u",  "n",  "*",  "",
+                                    "f3", "F2", "f2+", "S2", "s3", "E7", "E2+"};
   std::mt19937 random(41);
   int failed_runs = 0;
   const int rounds = 3000;
@@ -404,9 +418,9 @@ TEST_P(FieldprobePaths, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRu
   // alone), and a few that take the full test, against fields on either side
   // of each comparison: the counts one off, zeros in front, a part without
   // digits, a second point or mark, signs in and out of place.
-  const char *const words[] = {"f3",  "F3",          "f2+", "F2+",  "f1",
-                               "F40", "f2147483647", "S2",  "S2+",  "S1",
-                               "S3+", "S2f1",        "s2",  "F2s2", ""};
+  const char *const words[] = {
+      "f3",   "F3", "f2+",  "F2+", "f1", "F40", "f2147483647", "S2", "S2+", "S1",   "S3+",
+      "S2f1", "s2", "F2s2", "",    "E2", "E2+", "E1",          "E7", "E3+", "E2f1", "E7f6"};
   const char *const fields[] = {
       "1.234", "-1.234", "+.234", "1.23", "1.2345", ".23", "0.000", "-.5", "5.", ".", "-.", "1..2",
       "1.2.3", "1.2+3", "1.23-", "+-1.234", "1.234e0", "12.3e-2", "1.5e3", "12e3", "12e-3",
@@ -414,7 +428,10 @@ TEST_P(FieldprobePaths, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRu
       "+-12e3", "12e3-", "12e+-3", "1.2e3", "123456789e1", "9e-00000000007", "12e123456789012",
       "1.00000000000000000000000000000000000000001", "12", "-7", "0",
       // Exponents of nine digits and more, whose value a precision needs.
-      "1.5e-000000002", "2.500e+000000000", "7e-00000000003", "15e-0000000000004"};
+      "1.5e-000000002", "2.500e+000000000", "7e-00000000003", "15e-0000000000004",
+      // What %e writes, and the same cut short.
+      "8.017209e-01", "-8.017209E+300", "-0.000000e+00", "1.000000e-05", "8.01720e-01", "8.017209e",
+      "8.017209e-", "8.017209", "5.e", "5.e1", ".5e1", "1.2e3"};
   for (const char *word : words) {
     for (const char *field : fields) {
       // After an empty line, so that the masks take the line, alone and
@@ -428,6 +445,53 @@ TEST_P(FieldprobePaths, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRu
         ASSERT_EQ(run_fieldprobe(runs[i], inputs[i], input_block_capacity, masks), exact)
             << "word " << word << ", input " << testing::PrintToString(inputs[i]);
       }
+    }
+  }
+}
+
+TEST_P(FieldprobePaths, WhatPercentEWritesPassesItsEWordAtEveryBlockSize) {
+  // printf is the oracle: %.Ne (also %.NE and %#.Ne) of values of both signs,
+  // zero, the largest and smallest doubles, subnormals and random bit patterns
+  // passes E(N+1) whole; a value other than zero has N+1 significant digits,
+  // so it fails E(N+2).
+  std::vector<double> values = {0.0,      1.0,    8.017209e-1, 9.9999995, 1e-5,    123456.789,
+                                1e100,    1e-100, 1e300,       DBL_MAX,   DBL_MIN, DBL_TRUE_MIN,
+                                2.5e-320, 0.1,    7e22,        1e-7};
+  std::mt19937_64 random(20270105);
+  while (values.size() < 200) {
+    const uint64_t bits = random();
+    double value;
+    memcpy(&value, &bits, sizeof value);
+    if (isfinite(value))
+      values.push_back(value);
+  }
+  const char *const formats[] = {"%.*e", "%.*E", "%#.*e"};
+  for (int digits = 0; digits <= 16; digits++) {
+    const std::string word = "E" + std::to_string(digits + 1);
+    for (const char *format : formats) {
+      std::string input;
+      for (double value : values) {
+        for (double signed_value : {value, -value}) {
+          char field[64];
+          snprintf(field, sizeof field, format, digits, signed_value);
+          input += std::string(field) + "\n";
+        }
+      }
+      for (size_t block : block_sizes)
+        ASSERT_EQ(run_fieldprobe({word}, input, block, masks), (stream_run{input, "", 0}))
+            << word << ", " << format << " in blocks of " << block;
+
+      char field[64];
+      snprintf(field, sizeof field, format, digits, -8.017209e-1);
+      const std::string line = std::string(field) + "\n";
+      const std::string one_more = "E" + std::to_string(digits + 2);
+      const std::string report = "\nfieldprobe error:1:" + std::to_string(strlen(field)) +
+                                 ": value has " + std::to_string(digits + 1) +
+                                 " significant digits, requires " + std::to_string(digits + 2) +
+                                 ".\n" + field + "\n" + std::string(strlen(field) - 1, ' ') + "^\n";
+      EXPECT_EQ(run_fieldprobe({one_more}, line, input_block_capacity, masks),
+                (stream_run{"", report, 1}))
+          << one_more << ", " << format;
     }
   }
 }
@@ -458,7 +522,8 @@ TEST_P(FieldprobePaths, LongLinesOfManyFieldsGiveTheByteByByteRun) {
   // Lines of up to 90 fields, with long runs of white space and fields longer
   // than a 64-byte word, a few damaged: every path against the byte-by-byte
   // one at every block size.
-  const char *const spec_words[] = {"d", "U", "u", "n", "*", "", "f3", "F2", "f2+", "S2", "s3"};
+  const char *const spec_words[] = {"d",  "U",   "u",  "n",  "*",  "",   "f3",
+                                    "F2", "f2+", "S2", "s3", "E7", "E2+"};
   std::mt19937 random(20261222);
   int failed_runs = 0;
   const int rounds = 60;

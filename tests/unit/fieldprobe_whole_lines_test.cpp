@@ -74,6 +74,17 @@ static const take_case take_cases[] = {
     {{"S2"}, "12e3\n15E-02\n1.2e3\n", 12, 2, whole_lines_refused},
     {{"s3"}, "0.00120\n100\n1000\n", 12, 2, whole_lines_refused},
     {{"f2+"}, "0.25\n1.000\n0.5\n", 11, 2, whole_lines_refused},
+    // E: what %e writes, a point or none; zeros go past the short test.
+    {{"E7"},
+     "8.017209e-01\n-1.000000E+300\n0.000000e+00\n-0.000000e+00\n8.017209e\n",
+     55,
+     4,
+     whole_lines_refused},
+    {{"E7"}, "8.017209e-01\n8.017209\n", 13, 1, whole_lines_refused},
+    {{"E2"}, "12e3\n1.5e-3\n15\n", 12, 2, whole_lines_refused},
+    {{"E1+"}, "5e0\n5.e+1\n.5e1\n5.e\n", 15, 3, whole_lines_refused},
+    {{"E7f6"}, "8.017209e+00\n8.017209e-01\n", 13, 1, whole_lines_refused},
+    {{"E7+", "d"}, "1.0000000e+10 3\n1.00000e+10 3\n", 16, 1, whole_lines_refused},
     {{""}, "1\n-2.5\n3e4\n.5\n5.\n", 17, 5, whole_lines_open},
     {{""}, "1\n1.2.3\n", 2, 1, whole_lines_refused},
     // Skipped fields take any bytes but whitespace.

@@ -3,13 +3,17 @@
 // exponential means on the largest uniform each generator can give (GSL's own
 // exponential routine on a generator that always gives its top word, and
 // draw_exponential on the Lehmer state 2147483646, reached by seeding with the
-// state one step before it).
+// state one step before it), korvel-drawseq's Poisson mean from GSL's Poisson
+// tail, gsl-drawseq's binomial bound from the envelope of GSL's binomial
+// routine (which GSL's routine itself, fed chosen words, is shown to follow),
+// and u's endpoints against draw_uniform on the Lehmer generator's extremes.
 #include <float.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include <gsl/gsl_cdf.h>
@@ -81,14 +85,19 @@ TEST(LetterLimits, GslExponentialMeanBoundIsTheLastMeanWhoseLargestValueIsFinite
   gsl_rng_free(rng);
 }
 
-TEST(LetterLimits, StreamExponentialMeanBoundIsTheLastMeanWhoseLargestValueIsFinite) {
-  // The state before 2147483646 = -1: -1 / 48271 mod M, that is M - 48271^(M-2).
+// Returns the Lehmer state whose successor is state: state / 48271 mod M, with
+// 1 / 48271 = 48271^(M-2) mod M.
+static int64_t lehmer_state_before(uint64_t state) {
   const uint64_t m = 2147483647;
   uint64_t inverse = 1;
   for (uint64_t e = m - 2, base = 48271; e; e >>= 1, base = base * base % m)
     if (e & 1)
       inverse = inverse * base % m;
-  const int64_t before_top = (int64_t)(m - inverse);
+  return (int64_t)(inverse * state % m);
+}
+
+TEST(LetterLimits, StreamExponentialMeanBoundIsTheLastMeanWhoseLargestValueIsFinite) {
+  const int64_t before_top = lehmer_state_before(2147483646);
   const double mean = highest_of(limit_table_stream, "exponential mean");
   rngs_seed_streams(before_top);
   EXPECT_TRUE(isfinite(draw_exponential(mean)));
@@ -96,6 +105,166 @@ TEST(LetterLimits, StreamExponentialMeanBoundIsTheLastMeanWhoseLargestValueIsFin
   EXPECT_FALSE(isfinite(draw_exponential(nextafter(mean, INFINITY))));
   rngs_seed_streams(before_top);
   EXPECT_EQ(rngs_next(), 2147483646 / 2147483647.0);
+}
+
+TEST(LetterLimits, StreamSumsTakeAtMostTheCapOfDrawsAValue) {
+  // B's and r's values take n draws; a Poisson value X takes X + 1, more than the
+  // cap when X >= 2^21, with the chance gsl_cdf_poisson_Q(2^21 - 1, mean). The
+  // bound is the last whole mean where that stays below 2^-64.
+  EXPECT_EQ(limit_stream_draws_per_value, 0x1p21);
+  EXPECT_EQ(highest_of(limit_table_stream, "binomial n"), limit_stream_draws_per_value);
+  EXPECT_EQ(highest_of(limit_table_stream, "erlang n"), limit_stream_draws_per_value);
+  const double mean = highest_of(limit_table_stream, "poisson mean");
+  const unsigned below_cap = (unsigned)limit_stream_draws_per_value - 1;
+  EXPECT_EQ(mean, floor(mean));
+  EXPECT_LT(gsl_cdf_poisson_Q(below_cap, mean), 0x1p-64);
+  EXPECT_GE(gsl_cdf_poisson_Q(below_cap, mean + 1), 0x1p-64);
+}
+
+// The envelope of gsl_ran_binomial from n p = 14 on, as the routine sets it up
+// (p at most 1/2, as it flips a larger one): a triangle and a parallelogram
+// p1 either side of xm = m + 1/2, then exponential tails with rates lambda_l
+// and lambda_r; a proposal picks its region by u * p4 and, in a tail, lies at
+// xr - log(v) / lambda_r (or xl + log(v) / lambda_l), truncated to an int.
+struct binomial_envelope {
+  int m;
+  double npq, xm, p1, xl, xr, c, lambda_l, lambda_r, p2, p3, p4;
+};
+
+static binomial_envelope envelope_of(double n, double p) {
+  binomial_envelope e;
+  const double q = 1 - p, np = n * p, ffm = np + p;
+  e.m = (int)ffm;
+  e.npq = np * q;
+  e.xm = e.m + 0.5;
+  e.p1 = floor(2.195 * sqrt(e.npq) - 4.6 * q) + 0.5;
+  e.xl = e.xm - e.p1;
+  e.xr = e.xm + e.p1;
+  e.c = 0.134 + 20.5 / (15.3 + e.m);
+  e.p2 = e.p1 * (1.0 + e.c + e.c);
+  const double al = (ffm - e.xl) / (ffm - e.xl * p);
+  e.lambda_l = al * (1.0 + 0.5 * al);
+  const double ar = (e.xr - ffm) / (e.xr * q);
+  e.lambda_r = ar * (1.0 + 0.5 * ar);
+  e.p3 = e.p2 + e.c / e.lambda_l;
+  e.p4 = e.p3 + e.c / e.lambda_r;
+  return e;
+}
+
+// Returns the chance that one proposal lies distance or more from the mode.
+static double far_proposal_chance(double n, double p, double distance) {
+  const binomial_envelope e = envelope_of(n, p);
+  const double right = e.c / e.lambda_r / e.p4 * exp(-e.lambda_r * (e.m + distance - e.xr));
+  const double left = e.c / e.lambda_l / e.p4 * exp(-e.lambda_l * (e.xl - (e.m - distance + 1)));
+  return right + left;
+}
+
+// Returns the chance that a value lies distance or more from the mode: a value
+// is the first proposal taken, the routine takes a share 1 / (f(m) p4) of them
+// (the law's mass over the envelope's, which is f(m) high at the mode), and it
+// takes every proposal that far out.
+static double far_value_chance(double n, double p, double distance) {
+  const binomial_envelope e = envelope_of(n, p);
+  const double taken = 1 / (gsl_ran_binomial_pdf(e.m, p, (unsigned)n) * e.p4);
+  return far_proposal_chance(n, p, distance) / taken;
+}
+
+// A generator that gives the words of a list, then words of 0x80000000.
+static const uint32_t *listed_words;
+static size_t listed_count, listed_next;
+static unsigned long next_listed_word(void *) {
+  return listed_next < listed_count ? listed_words[listed_next++] : 0x80000000UL;
+}
+static double next_listed_uniform(void *state) { return next_listed_word(state) / 4294967296.0; }
+static const gsl_rng_type listed = {"listed",         0xffffffffUL,       0, 0, set_nothing,
+                                    next_listed_word, next_listed_uniform};
+
+TEST(LetterLimits, GslBinomialTakesUncheckedTheProposalsFromAnIntSquareThatWraps) {
+  // At n = 2^28, p = 1/2: a right-tail proposal (u at the top of p4) placed
+  // distance k from the mode by its v. At k = 46340 the routine's squeeze rejects
+  // it and draws again, from the words 0x80000000 (u of 1/2 picks the triangle,
+  // within p1 of the mode); at k = 46341 its k * k wraps and it returns the
+  // proposal.
+  const double n = 268435456, p = 0.5;
+  const binomial_envelope e = envelope_of(n, p);
+  gsl_rng *rng = gsl_rng_alloc(&listed);
+  for (int k : {46340, 46341}) {
+    // v in the middle of the window that truncates to m + k.
+    const double log_v = -e.lambda_r * (e.m + k + 0.5 - e.xr);
+    const uint32_t words[] = {0xffffffffU, (uint32_t)(exp(log_v) * 4294967296.0)};
+    listed_words = words;
+    listed_count = 2;
+    listed_next = 0;
+    const long drawn = (long)gsl_ran_binomial(rng, p, (unsigned)n);
+    if (k == 46341)
+      EXPECT_EQ(drawn, e.m + k);
+    else
+      EXPECT_LT(labs(drawn - e.m), e.p1) << "k " << k;
+  }
+  gsl_rng_free(rng);
+}
+
+TEST(LetterLimits, GslBinomialBoundKeepsFarValuesBelowTwoToMinus64) {
+  // The chance grows with n within each step of p1 and falls a little at each
+  // step, so every n of the last steps below the bound is tried, for p from 1/2
+  // down to where every n up to 2^31 - 1 passes.
+  const double bound = highest_of(limit_table_gsl, "binomial n*p*(1-p)");
+  EXPECT_EQ(bound, 4840000.0);
+  for (double p : {0.5, 0.4, 0.3, 0.2, 0.1, 0.05, 0.01, 0.005, 0.003, 0.00257, 0.002259}) {
+    const double largest = std::min(floor(bound / (p * (1 - p))), 2147483647.0);
+    const double step = 2 / 2.195 * sqrt(bound) / (p * (1 - p));  // n per step of p1
+    double worst = 0;
+    for (int i = 0; i <= 400; i++)
+      worst = std::max(worst, far_value_chance(floor(largest - i * step / 100), p, 46341));
+    EXPECT_LT(worst, 0x1p-64) << "p " << p;
+  }
+  // The bound is 0.3% below the npq where the chance reaches 2^-64 at p = 1/2.
+  EXPECT_GE(far_value_chance(4 * bound * 1.003, 0.5, 46341), 0x1p-64);
+}
+
+TEST(LetterLimits, UniformExtremesAreTheGeneratorsOwn) {
+  // gsl_rng_uniform is taus2's word over 2^32, whose words run to 2^32 - 1;
+  // gsl_rng_uniform_pos leaves out 0.
+  gsl_rng *words = gsl_rng_alloc(gsl_rng_taus2), *uniforms = gsl_rng_alloc(gsl_rng_taus2);
+  gsl_rng_set(words, 99);
+  gsl_rng_set(uniforms, 99);
+  for (int i = 0; i < 1000; i++)
+    ASSERT_EQ(gsl_rng_uniform(uniforms), gsl_rng_get(words) / 4294967296.0);
+  EXPECT_EQ(gsl_rng_max(words), 0xffffffffUL);
+  EXPECT_EQ(gsl_rng_min(words), 0UL);
+  EXPECT_EQ(limit_table_gsl.uniform_lowest, 1 / 4294967296.0);
+  EXPECT_EQ(limit_table_gsl.uniform_highest, 0xffffffffUL / 4294967296.0);
+  gsl_rng_free(words);
+  gsl_rng_free(uniforms);
+  // The Lehmer states run from 1 to 2^31 - 2.
+  rngs_seed_streams(lehmer_state_before(1));
+  EXPECT_EQ(rngs_next(), limit_table_stream.uniform_lowest);
+  rngs_seed_streams(lehmer_state_before(2147483646));
+  EXPECT_EQ(rngs_next(), limit_table_stream.uniform_highest);
+}
+
+TEST(LetterLimits, EquilikelyBoundIsAHundredthOfTheUniformsValues) {
+  // K, the number of uniforms a generator gives, from its extremes on their grid.
+  for (const limit_table *table : {&limit_table_gsl, &limit_table_stream}) {
+    const double k =
+        round((table->uniform_highest - table->uniform_lowest) / table->uniform_lowest) + 1;
+    EXPECT_EQ(highest_of(*table, "equilikely b-a+1"), floor(k / 100)) << k;
+  }
+}
+
+TEST(LetterLimits, UniformEndpointTestAgreesWithTheDraw) {
+  // draw_uniform on the states 1 and 2^31 - 2, the smallest and largest uniform:
+  // a refusal exactly where one of them lands on an endpoint.
+  const double bs[] = {0x1.000003fffffffp+0, 0x1.000004p+0, 0x1.0000040000001p+0, 1.5, 2, 1e12};
+  for (double b : bs) {
+    rngs_seed_streams(lehmer_state_before(1));
+    const double lowest = draw_uniform(1, b);
+    rngs_seed_streams(lehmer_state_before(2147483646));
+    const double highest = draw_uniform(1, b);
+    const bool reached = lowest == 1 || highest == b;
+    EXPECT_EQ(!refusal(limit_table_stream, 'u', 1, b).empty(), reached) << b;
+    EXPECT_TRUE(lowest >= 1 && highest <= b) << b;
+  }
 }
 
 TEST(LetterLimits, LargestFiniteFactorIsExact) {
@@ -135,19 +304,50 @@ TEST(LetterLimits, RefusalsTakeOneFormAndComeInTheRowsOrder) {
       {limit_table_gsl, 'p', -0.0, 0, ""},
       {limit_table_gsl, 'p', NAN, 0,
        "prog: poisson mean nan is not finite: nothing can be drawn from it\n"},
-      {limit_table_stream, 'p', 1099511627776.0, 0, ""},
-      {limit_table_stream, 'p', 1099511627777.0, 0,
-       "prog: poisson mean 1099511627777 is above 1099511627776: the rounding of its running sum "
-       "would move its counts off the law\n"},
+      {limit_table_stream, 'p', 2084029, 0, ""},
+      {limit_table_stream, 'p', 2084030, 0,
+       "prog: poisson mean 2084030 is above 2084029: a value would take more than 2^21 draws, "
+       "1/1024 of the Lehmer cycle, with a chance of 2^-64 or more\n"},
       {limit_table_gsl, 'r', 1099511627777.0, 1, ""},
-      {limit_table_stream, 'r', 1e12, 1e294, ""},
-      {limit_table_stream, 'r', 1e12, 1e295,
-       "prog: erlang n*mean 9.9999999999999999e+306 is above 8.3641610997911636e+306: its largest "
-       "values would not be finite\n"},
+      {limit_table_stream, 'r', 2097152, 3e300, ""},
+      {limit_table_stream, 'r', 2097153, 1,
+       "prog: erlang n 2097153 is above 2097152: a value would take more than 2^21 draws, 1/1024 "
+       "of the Lehmer cycle\n"},
+      {limit_table_stream, 'r', 2097152, 1e301,
+       "prog: erlang n*mean 2.0971520000000001e+307 is above 8.3641610997911636e+306: its "
+       "largest values would not be finite\n"},
       {limit_table_gsl, 'e', -1e-300, 0, ""},
-      {limit_table_gsl, 'B', 2147483647.0, 0.5, ""},
-      {limit_table_stream, 'B', 2147483648.0, 0.5,
+      {limit_table_gsl, 'B', 2147483647.0, 0.002, ""},
+      {limit_table_gsl, 'B', 19360000, 0.5, ""},
+      {limit_table_gsl, 'B', 19360001, 0.5,
+       "prog: binomial n*p*(1-p) 4840000.25 is above 4840000: GSL's routine would take values "
+       "46341 or more from the mode, where it overflows, with a chance of 2^-64 or more\n"},
+      {limit_table_gsl, 'B', 2147483648.0, 0.001,
        "prog: binomial n 2147483648 is above 2147483647: its counts would not fit 32 bits\n"},
+      {limit_table_stream, 'B', 2097152, 0.5, ""},
+      {limit_table_stream, 'B', 2147483648.0, 0.5,
+       "prog: binomial n 2147483648 is above 2097152: a value would take more than 2^21 draws, "
+       "1/1024 of the Lehmer cycle\n"},
+      {limit_table_gsl, 'Q', 0, 42949671, ""},
+      {limit_table_gsl, 'Q', -1, 42949671,
+       "prog: equilikely b-a+1 42949673 is above 42949672: its values would not come equally "
+       "often, within 1%\n"},
+      {limit_table_gsl, 'Q', -2147483648.0, 2147483646.0,
+       "prog: equilikely b-a+1 4294967295 is above 42949672: its values would not come equally "
+       "often, within 1%\n"},
+      {limit_table_stream, 'Q', 0, 21474835, ""},
+      {limit_table_stream, 'Q', -2147483648.0, 2147483647.0,
+       "prog: equilikely b-a+1 4294967296 is above 21474836: its values would not come equally "
+       "often, within 1%\n"},
+      {limit_table_gsl, 'u', 1, 0x1.000008p+0,
+       "prog: uniform a 1 is not below the lowest value drawn 1: values would fall on a "
+       "non-inclusive endpoint\n"},
+      {limit_table_gsl, 'u', 1, 0x1.0000080000001p+0, ""},
+      {limit_table_stream, 'u', 1, 0x1.000008p+0, ""},
+      {limit_table_gsl, 'u', 0x1.fffffcp+0, 0x1.000004p+1,
+       "prog: uniform b 2.0000004768371582 is not above the highest value drawn "
+       "2.0000004768371582: values would fall on a non-inclusive endpoint\n"},
+      {limit_table_gsl, 'u', -1e300, 1e300, ""},
   };
   for (const auto &c : cases)
     EXPECT_EQ(refusal(c.table, c.letter, c.a, c.b), c.message)

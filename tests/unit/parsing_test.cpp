@@ -1,5 +1,6 @@
 // parsing_test.cpp - the parse_x_* helpers against what sscanf documents.
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -74,6 +75,37 @@ TEST(Parsing, UlongInRangeRefusesOnlyMagnitudesAbove2To64Less1) {
       EXPECT_EQ(err,
                 std::string("error parsing a(n) unsigned long from '") + row.word + "' for seed\n");
     }
+  }
+}
+
+TEST(Parsing, DecimalDigitsTakeOnlyDigitsUpTo2To64Less1) {
+  struct {
+    const char *word;
+    int result;
+    uint64_t value;  // when read
+  } rows[] = {
+      {"0", 1, 0},
+      {"007", 1, 7},
+      {"2147483646", 1, 2147483646},
+      {"18446744073709551615", 1, 18446744073709551615u},
+      {"18446744073709551616", 0, 0},
+      {"99999999999999999999999", 0, 0},
+      {"", 0, 0},
+      {"10k", 0, 0},
+      {"1e6", 0, 0},
+      {" 5", 0, 0},
+      {"5 ", 0, 0},
+      {"+5", 0, 0},
+      {"-1", 0, 0},
+      {"0x10", 0, 0},
+  };
+  for (const auto &row : rows) {
+    uint64_t out = 7;
+    int result = -1;
+    std::string err = captured_stderr([&] { result = parse_decimal_digits(row.word, &out); });
+    EXPECT_EQ(result, row.result) << "'" << row.word << "'";
+    EXPECT_EQ(out, row.result ? row.value : 7u) << "'" << row.word << "'";
+    EXPECT_EQ(err, "") << row.word;
   }
 }
 

@@ -79,6 +79,40 @@ TEST(Rngs, SeedingKeepsTheCurrentStreamAndStreamsAdvanceApart) {
   EXPECT_EQ(next_state(), (long long)stream3());
 }
 
+TEST(Rngs, StepsSinceAStateAreTheDrawsTakenUpToTheLimit) {
+  rngs_seed_streams(1);
+  rngs_choose_stream(0);
+  const int64_t start = rngs_state();
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(rngs_steps_since(start, 0), 0u);  // nothing drawn: 0 even with no room
+  for (int i = 0; i < 1000; i++)
+    rngs_next();
+  std::minstd_rand oracle(1);  // the state 1000 draws on
+  oracle.discard(999);
+  const int64_t after = (int64_t)oracle();
+  EXPECT_EQ(rngs_state(), after);
+  struct {
+    uint64_t limit, steps;
+  } rows[] = {{1000, 1000}, {2000, 1000}, {999, 1000}, {0, 1}, {UINT64_MAX - 1, 1000}};
+  for (const auto &row : rows)
+    EXPECT_EQ(rngs_steps_since(start, row.limit), row.steps) << "limit " << row.limit;
+  // A longer stretch, every step through the same fold as the first thousand.
+  for (int i = 0; i < 1000000; i++)
+    rngs_next();
+  EXPECT_EQ(rngs_steps_since(start, 2000000), 1001000u);
+  oracle.discard(1000000 - 1);
+  const int64_t later = (int64_t)oracle();
+  EXPECT_EQ(rngs_state(), later);
+  // Counted on the current stream, and without moving it.
+  rngs_choose_stream(9);
+  const int64_t on_nine = rngs_state();
+  rngs_next();
+  rngs_next();
+  EXPECT_EQ(rngs_steps_since(on_nine, 10), 2u);
+  rngs_choose_stream(0);
+  EXPECT_EQ(rngs_state(), later);
+}
+
 TEST(Rngs, StreamOneStartsAt22925AndStreamChoiceWraps) {
   struct {
     int chosen;

@@ -1,6 +1,5 @@
 // replication_seeds.cpp - replication-seeds: N seeds for a trace generator whose
 // traces are independent of one another, one per line.
-#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,6 +7,7 @@
 #include <unistd.h>
 
 #include "ending.h"
+#include "parsing.h"
 #include "seeds.h"
 
 static const uint64_t default_base = 123456789;
@@ -22,7 +22,8 @@ static const char usage_text[] =
     "  from one call, with a larger N for more replications: sets of two BASEs\n"
     "  are unrelated, yet each is a stretch of one generator's cycle, and two\n"
     "  stretches may overlap.\n"
-    "  -d DRAWS: the draws each trace takes, at most (see below).\n"
+    "  -d DRAWS: the draws each trace takes, at most (see below); korvel-drawseq\n"
+    "    given the same -d fails a trace that would take more.\n"
     "  korvel-drawseq: seed 0 is splitmix64(BASE) reduced to 1..2147483646 (so\n"
     "    that BASEs in a small ratio do not give seeds in that ratio), and seed\n"
     "    i starts DRAWS draws of the Lehmer sequence after seed i-1: the\n"
@@ -36,7 +37,9 @@ static const char usage_text[] =
     "    number that varies, at most 3.1 and 6.2 on average (count*3.2 and\n"
     "    count*6.3 are safe DRAWS from a count of 10000 on). Two calls with\n"
     "    other BASEs, of N1 and N2 seeds of D draws, overlap with a chance of\n"
-    "    about N1*N2*2D/2^31; a full set without -d covers 99.75% of the cycle.\n"
+    "    about (N1+N2)*D/2^31, at most 1; K calls of N seeds hold about\n"
+    "    K*(K-1)*N*D/2^31 overlapping pairs of sets, one call of K*N seeds none.\n"
+    "    A full set without -d covers 99.75% of the cycle.\n"
     "  gsl-drawseq: seed i is a 32-bit mixing bijection of the low 32 bits of\n"
     "    splitmix64(BASE) plus i: neighbouring indices give seeds with no\n"
     "    arithmetic relation (seeds that are multiples of one another, or close,\n"
@@ -54,19 +57,6 @@ static const char usage_text[] =
   if (out == stdout && flush_output(out))
     end_process(1);
   end_process(status);
-}
-
-// Reads a word of decimal digits only into out; returns 0 for any other word
-// or one beyond 2^64 - 1.
-static int read_decimal(const char *word, uint64_t *out) {
-  if (!*word || strspn(word, "0123456789") != strlen(word))
-    return 0;
-  errno = 0;
-  unsigned long long value = strtoull(word, nullptr, 10);
-  if (errno == ERANGE)
-    return 0;
-  *out = value;
-  return 1;
 }
 
 int main(int argc, char **argv) {
@@ -98,7 +88,7 @@ int main(int argc, char **argv) {
   uint64_t draws = korvel_seed_spacing;
   if (draws_word) {
     const uint64_t draws_limit = korvel ? korvel_cycle : UINT64_MAX;
-    if (!read_decimal(draws_word, &draws) || draws == 0 || draws > draws_limit) {
+    if (!parse_decimal_digits(draws_word, &draws) || draws == 0 || draws > draws_limit) {
       fprintf(stderr,
               "replication-seeds: DRAWS must be a whole number from 1 to %llu for %s: '%s'\n",
               (unsigned long long)draws_limit, name, draws_word);
@@ -109,7 +99,7 @@ int main(int argc, char **argv) {
   if (korvel && draws_word) {
     // N stretches of DRAWS draws fit in the cycle once.
     const uint64_t limit = korvel_cycle / draws;
-    if (!read_decimal(argv[optind + 1], &n) || n == 0 || n > limit) {
+    if (!parse_decimal_digits(argv[optind + 1], &n) || n == 0 || n > limit) {
       fprintf(stderr,
               "replication-seeds: N must be a whole number from 1 to %llu for %s -d %llu"
               " (N times DRAWS at most the cycle of %llu draws): '%s'\n",
@@ -119,14 +109,14 @@ int main(int argc, char **argv) {
     }
   } else {
     const uint64_t limit = korvel ? korvel_seed_limit : gsl_seed_limit;
-    if (!read_decimal(argv[optind + 1], &n) || n == 0 || n > limit) {
+    if (!parse_decimal_digits(argv[optind + 1], &n) || n == 0 || n > limit) {
       fprintf(stderr, "replication-seeds: N must be a whole number from 1 to %llu for %s: '%s'\n",
               (unsigned long long)limit, name, argv[optind + 1]);
       return 1;
     }
   }
   uint64_t base = default_base;
-  if (operands == 3 && !read_decimal(argv[optind + 2], &base)) {
+  if (operands == 3 && !parse_decimal_digits(argv[optind + 2], &base)) {
     fprintf(stderr, "replication-seeds: BASE must be a whole number from 0 to %llu: '%s'\n",
             (unsigned long long)UINT64_MAX, argv[optind + 2]);
     return 1;
