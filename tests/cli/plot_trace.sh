@@ -158,6 +158,17 @@ check "an exponential value below 0 for a positive mean" 1 \
   "plot-trace: line 2 of t.dat, -0.5, has the other sign than the mean: it is no value of e 2" "" e 2
 printf '%s\n' -1 -0.5 >t.dat
 check "negative exponential values for a negative mean" 0 "" "e -2  (2 values)" e -2
+printf '0.5\n1.5\n' >t.dat
+check "a beta value above 1" 1 \
+  "plot-trace: line 2 of t.dat, 1.5, lies outside [0, 1]: it is no value of a 2 5" "" a 2 5
+printf '2.5\n1.5\n' >t.dat
+check "a Pareto value below its scale" 1 \
+  "plot-trace: line 2 of t.dat, 1.5, lies below the scale: it is no value of h 3 2" "" h 3 2
+printf '0.5\n-0.5\n' >t.dat
+check "a negative gamma value" 1 \
+  "plot-trace: line 2 of t.dat, -0.5, is negative: it is no value of g 2 1" "" g 2 1
+printf '1\n2\n' >t.dat
+check "Pascal counts" 0 "" "P 3 0.5  (2 values)" P 3 0.5
 printf "$one" >t.dat
 check "an Erlang value of the other sign than its mean" 1 \
   "plot-trace: record 1 of t.dat, 1, has the other sign than the mean: it is no value of r 2 -3" \
