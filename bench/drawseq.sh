@@ -1,3 +1,5 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2154  # the bench_ variables are set by lib.sh, sourced below
 # bench/drawseq.sh - the trace generators against the loops a user would write
 # instead, and against GSL's own gsl-randist (which prints %g, so its bytes
 # differ and only its time is compared). Run by bench/run.
@@ -9,7 +11,8 @@ bench_peer lehmer_trace peers/lehmer_trace.c -lgsl -lgslcblas
 bench_peer draw_only peers/draw_only.c -lgsl -lgslcblas
 n=10000000
 [ -n "${BENCH_QUICK:-}" ] && n=1000000
-gsl=$bench_bin/gsl-drawseq korvel=$bench_bin/korvel-drawseq peer=$bench_peers
+gsl=$(bench_quote "$bench_bin/gsl-drawseq") korvel=$(bench_quote "$bench_bin/korvel-drawseq")
+peer=$(bench_quote "$bench_peers")
 
 bench_same "exponential text" "$gsl -N 1000 - e 4.5 123" "$peer/gsl_trace exponential-text 1000 123"
 bench_same "exponential binary" "$gsl -N 1000 - e/b 4.5 123" "$peer/gsl_trace exponential-binary 1000 123"

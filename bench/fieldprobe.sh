@@ -1,3 +1,5 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2154  # the bench_ variables are set by lib.sh, sourced below
 # bench/fieldprobe.sh - the checker against the awk validator a user would write
 # instead (one regular expression per column), on a six-column table, and
 # against its limit, cat, on the table and on the shapes of bench/peers/shapes.c
@@ -16,7 +18,7 @@ bytes=300000000
 table=$(bench_input table "$bytes")
 small=$(bench_input table 100000)
 
-fp=$bench_bin/fieldprobe
+fp=$(bench_quote "$bench_bin/fieldprobe")
 formats="d U f3 S2 '*' f2+"
 # The same rules for the forms the table holds: d any integer, U one above 0,
 # f3 exactly three decimals, S2 two significant digits and an exponent, no
@@ -32,38 +34,31 @@ bench_same "fieldprobe" "$fp $formats <$small" "$awk_peer <$small"
 bench_compare "fieldprobe $formats on a $((bytes / 1000000)) MB table vs mawk" 0.15 \
   "$fp $formats <$table >/dev/null" "$awk_peer <$table >/dev/null"
 
-# The inputs of the other shapes, made once, of about the table's size.
+# The inputs of the other shapes, made once, of about the table's size (their
+# paths quoted).
 shape_input() {
   local path=$bench_cache/shapes-$1-$bytes.txt
   [ -s "$path" ] || "$bench_peers/shapes" "$1" "$bytes" >"$path"
-  echo "$path"
+  bench_quote "$path"
 }
 trace=$bench_cache/trace-$bytes.txt
 [ -s "$trace" ] || "$bench_bin/gsl-drawseq" -N $((bytes / 15)) - e 4.5 1 >"$trace"
+trace=$(bench_quote "$trace")
 repeat() { local i; for ((i = 0; i < $2; i++)); do printf '%s ' "$1"; done; }
 
 # Against its limit: copying the input without looking at it. cat is bound by
 # the machine's memory speed, which moves over a day: each line shows cat's
 # own median and the range of both over the rounds, measured alternately.
 checker_vs_cat() {
-  local name=$1 target=$2 command=$3 input=$4 i times_a=() times_b=()
+  local name=$1 target=$2 command=$3 input=$4
   if [ -n "$bench_against" ]; then
     bench_against_earlier "$name" "$command <$input >/dev/null"
     return
   fi
-  local a="$command <$input >/dev/null" b="cat <$input >/dev/null"
-  cmp -s <(bash -c "$command <$input") "$input" || { echo "bench: $name: the input did not pass" >&2; return 1; }
-  bench_seconds "$b" >/dev/null
-  for ((i = 0; i < bench_rounds; i++)); do
-    times_a+=("$(bench_seconds "$a")")
-    times_b+=("$(bench_seconds "$b")")
-  done
-  printf '%s\n' "${times_a[@]}" | sort -g >"$bench_cache/a.times"
-  printf '%s\n' "${times_b[@]}" | sort -g >"$bench_cache/b.times"
-  awk -v n="$name" -v t="$target" -v ma="$(bench_median <"$bench_cache/a.times")" \
-    -v mb="$(bench_median <"$bench_cache/b.times")" \
-    -v ra="$(sed -n '1p;$p' "$bench_cache/a.times" | paste -sd-)" \
-    -v rb="$(sed -n '1p;$p' "$bench_cache/b.times" | paste -sd-)" 'BEGIN {
+  bash -c "$command <$input | cmp -s - $input" || { echo "bench: $name: the input did not pass" >&2; return 1; }
+  bench_alternate "$command <$input >/dev/null" "cat <$input >/dev/null"
+  awk -v n="$name" -v t="$target" -v ma="$bench_median_a" -v mb="$bench_median_b" \
+    -v ra="$bench_range_a" -v rb="$bench_range_b" 'BEGIN {
     r = ma / mb
     printf "%-58s %8.3fs %8.3fs %6.3f  target <= %s %s (%s, cat %s)\n", n, ma, mb, r, t,
       (r <= t ? "met" : "MISSED"), ra, rb
@@ -87,7 +82,7 @@ workloads() {  # PROGRAM LABEL
 
 if [ -n "${BENCH_FIELDPROBE_PATHS:-}" ]; then
   for path in $BENCH_FIELDPROBE_PATHS; do
-    workloads "$bench_root/build-bench/bench/fieldprobe_on $path" " ($path)"
+    workloads "$(bench_quote "$bench_root/build-bench/bench/fieldprobe_on") $path" " ($path)"
   done
 else
   workloads "$fp" ""

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # bench/lib.sh - shared by the benchmark scripts bench/*.sh (sourced, not run).
 # Each script measures its program against a peer that a user might pick
 # instead, in the same run, and prints one line per workload:
@@ -7,6 +8,8 @@
 # With BENCH_AGAINST set to a folder of earlier binaries, each workload instead
 # times the project's command against the same command on those binaries, and
 # prints both medians, their ratio and the range of each side's rounds.
+# A command is a string that bash -c runs: every path in it is quoted with
+# bench_quote, so that a checkout whose path holds a blank runs as well.
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bench_bin=${BENCH_BIN:-$bench_root/build/bin}  # BENCH_BIN: another folder of the programs
@@ -16,6 +19,9 @@ bench_cache=${TMPDIR:-/tmp}/drawtools-bench
 bench_peers=$bench_cache/peers
 mkdir -p "$bench_cache" "$bench_peers"
 bench_rounds=${BENCH_ROUNDS:-5}
+
+# bench_quote PATH - prints PATH quoted for a command string.
+bench_quote() { printf '%q' "$1"; }
 
 # bench_peer NAME SOURCE [LIBS...] - compiles bench/SOURCE (C) to the peer NAME
 # unless it is newer than the source and the headers of bench/peers; prints
@@ -32,12 +38,13 @@ bench_peer() {
   fi
 }
 
-# bench_input GENERATOR BYTES - prints the path of the cached input that the
-# peer GENERATOR (built by bench_peer) writes for BYTES, making it if missing.
+# bench_input GENERATOR BYTES - prints the path, quoted for a command string,
+# of the cached input that the peer GENERATOR (built by bench_peer) writes for
+# BYTES, making it if missing.
 bench_input() {
   local path=$bench_cache/$1-$2.txt
   [ -s "$path" ] || "$bench_peers/$1" "$2" >"$path"
-  echo "$path"
+  bench_quote "$path"
 }
 
 # bench_seconds COMMAND - runs COMMAND with bash and prints its wall time.
@@ -50,6 +57,27 @@ bench_seconds() {
 # bench_median - the median of the numbers on standard input.
 bench_median() {
   sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# bench_range - the least and the largest of the numbers on standard input, as LOW-HIGH.
+bench_range() {
+  sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }'
+}
+
+# bench_alternate COMMAND_A COMMAND_B - one warm-up of each, then bench_rounds
+# rounds of A and B alternately; sets bench_median_a, bench_median_b,
+# bench_range_a and bench_range_b to the medians and the ranges of their times.
+bench_alternate() {
+  local a=$1 b=$2 i times_a=() times_b=()
+  bench_seconds "$a" >/dev/null && bench_seconds "$b" >/dev/null
+  for ((i = 0; i < bench_rounds; i++)); do
+    times_a+=("$(bench_seconds "$a")")
+    times_b+=("$(bench_seconds "$b")")
+  done
+  bench_median_a=$(printf '%s\n' "${times_a[@]}" | bench_median)
+  bench_median_b=$(printf '%s\n' "${times_b[@]}" | bench_median)
+  bench_range_a=$(printf '%s\n' "${times_a[@]}" | bench_range)
+  bench_range_b=$(printf '%s\n' "${times_b[@]}" | bench_range)
 }
 
 # bench_same NAME COMMAND_A COMMAND_B - fails unless both commands write the
@@ -68,16 +96,9 @@ bench_compare() {
     bench_against_earlier "$1" "$3"
     return
   fi
-  local name=$1 target=$2 a=$3 b=$4 i times_a=() times_b=()
-  bench_seconds "$a" >/dev/null && bench_seconds "$b" >/dev/null
-  for ((i = 0; i < bench_rounds; i++)); do
-    times_a+=("$(bench_seconds "$a")")
-    times_b+=("$(bench_seconds "$b")")
-  done
-  local ma mb
-  ma=$(printf '%s\n' "${times_a[@]}" | bench_median)
-  mb=$(printf '%s\n' "${times_b[@]}" | bench_median)
-  awk -v n="$name" -v a="$ma" -v b="$mb" -v t="$target" 'BEGIN {
+  local name=$1 target=$2
+  bench_alternate "$3" "$4"
+  awk -v n="$name" -v a="$bench_median_a" -v b="$bench_median_b" -v t="$target" 'BEGIN {
     r = a / b
     printf "%-58s %8.3fs %8.3fs %6.3f  target <= %s %s\n", n, a, b, r, t, (r <= t ? "met" : "MISSED")
   }'
@@ -87,20 +108,15 @@ bench_compare() {
 # binaries of BENCH_AGAINST, alternately, once per distinct command, and prints
 # both medians, the ratio and each side's range over the rounds.
 bench_against_earlier() {
-  local name=$1 a=$2 b=${2//$bench_bin/$bench_against} i times_a=() times_b=()
+  local name=$1 a=$2 bin against
+  bin=$(bench_quote "$bench_bin")
+  against=$(bench_quote "$bench_against")
+  local b=${a//"$bin"/"$against"}
   [[ $bench_seen_commands == *" $a "* ]] && return
   bench_seen_commands+="$a "
-  bench_seconds "$a" >/dev/null && bench_seconds "$b" >/dev/null
-  for ((i = 0; i < bench_rounds; i++)); do
-    times_a+=("$(bench_seconds "$a")")
-    times_b+=("$(bench_seconds "$b")")
-  done
-  local ma mb ra rb
-  ma=$(printf '%s\n' "${times_a[@]}" | bench_median)
-  mb=$(printf '%s\n' "${times_b[@]}" | bench_median)
-  ra=$(printf '%s\n' "${times_a[@]}" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }')
-  rb=$(printf '%s\n' "${times_b[@]}" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }')
-  awk -v n="${name%% vs *}" -v a="$ma" -v b="$mb" -v ra="$ra" -v rb="$rb" 'BEGIN {
+  bench_alternate "$a" "$b"
+  awk -v n="${name%% vs *}" -v a="$bench_median_a" -v b="$bench_median_b" -v ra="$bench_range_a" \
+    -v rb="$bench_range_b" 'BEGIN {
     printf "%-58s %8.3fs %8.3fs %6.3f  now %s, earlier %s\n", n, a, b, a / b, ra, rb
   }'
 }

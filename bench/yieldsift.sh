@@ -1,3 +1,5 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2154  # the bench_ variables are set by lib.sh, sourced below
 # bench/yieldsift.sh - the extractor against the awk one-liner a user would write
 # instead, on a simulation log with one OUTPUT line in ten; against its limit, a
 # minimal line scan; and against cat on logs of every shape, in both modes, on
@@ -16,7 +18,7 @@ bytes=300000000
 log=$(bench_input simlog "$bytes")
 small=$(bench_input simlog 100000)
 
-ys=$bench_bin/yieldsift
+ys=$(bench_quote "$bench_bin/yieldsift") peers=$(bench_quote "$bench_peers")
 # The extractor's number rule: an exponent only after a point.
 awk_peer="mawk '\$1 == \"OUTPUT\" { for (i = 2; i <= NF; i++) if (\$i ~ /^[-+]?([0-9]+|([0-9]+\\.[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?)\$/) print \$i }'"
 
@@ -26,27 +28,20 @@ bench_compare "yieldsift on a $((bytes / 1000000)) MB log vs mawk one-liner" 0.2
 # Against its limit: a plain loop that only finds the lines and their keyword
 # (read(2) in 1 MiB blocks, memchr, the first word compared with OUTPUT).
 bench_compare "yieldsift on a $((bytes / 1000000)) MB log vs minimal line scan" 1.2 \
-  "$ys <$log >/dev/null" "$bench_peers/line_scan <$log >/dev/null"
+  "$ys <$log >/dev/null" "$peers/line_scan <$log >/dev/null"
 
 # yieldsift_compare_cat NAME TARGET COMMAND INPUT - times COMMAND <INPUT against
 # cat <INPUT (alternate rounds, output to /dev/null) and prints the medians, the
 # ratio and the range of cat's rounds; with BENCH_AGAINST, as bench_compare does.
 yieldsift_compare_cat() {
-  local name=$1 target=$2 a="$3 <$4 >/dev/null" b="cat <$4 >/dev/null" i times_a=() times_b=()
+  local name=$1 target=$2 a="$3 <$4 >/dev/null" b="cat <$4 >/dev/null"
   if [ -n "$bench_against" ]; then
     bench_against_earlier "$name" "$a"
     return
   fi
-  bench_seconds "$a" >/dev/null && bench_seconds "$b" >/dev/null
-  for ((i = 0; i < bench_rounds; i++)); do
-    times_a+=("$(bench_seconds "$a")")
-    times_b+=("$(bench_seconds "$b")")
-  done
-  local ma mb rb
-  ma=$(printf '%s\n' "${times_a[@]}" | bench_median)
-  mb=$(printf '%s\n' "${times_b[@]}" | bench_median)
-  rb=$(printf '%s\n' "${times_b[@]}" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }')
-  awk -v n="$name" -v a="$ma" -v b="$mb" -v t="$target" -v rb="$rb" 'BEGIN {
+  bench_alternate "$a" "$b"
+  awk -v n="$name" -v a="$bench_median_a" -v b="$bench_median_b" -v t="$target" \
+    -v rb="$bench_range_b" 'BEGIN {
     r = a / b
     if (t ~ /^[0-9.]+$/)
       printf "%-58s %8.3fs %8.3fs %6.3f  target <= %s %s, cat %s\n", n, a, b, r, t,
@@ -63,12 +58,13 @@ yieldsift_compare_cat() {
 # and text words of 64 to 120 bytes (bigword); lines of 2 to 4 bytes (short);
 # empty lines (empty).
 mb=$((bytes / 1000000))
-bench_log_of() {  # bench_log_of SHAPE [BYTES] - the cached log of SHAPE
+bench_log_of() {  # bench_log_of SHAPE [BYTES] - the cached log of SHAPE, quoted
   local path=$bench_cache/outlog-$1-${2:-$bytes}.txt
   [ -s "$path" ] || "$bench_peers/outlog" "$1" "${2:-$bytes}" >"$path"
-  echo "$path"
+  bench_quote "$path"
 }
-forced=$bench_root/build-bench/bench/yieldsift_path
+forced_path=$bench_root/build-bench/bench/yieldsift_path
+forced=$(bench_quote "$forced_path")
 if [ -z "$bench_against" ]; then
   # The program's bytes are the exact path's on every shape, before any timing.
   for shape in dense exp wide long bigword short empty; do
@@ -94,7 +90,7 @@ done
 [ -n "$bench_against" ] && exit 0
 paths=${BENCH_YIELDSIFT_PATHS:-avx512 avx2 sse2 portable}
 for path in $paths; do
-  "$forced" "$path" </dev/null 2>/dev/null || continue  # a path this processor lacks
+  "$forced_path" "$path" </dev/null 2>/dev/null || continue  # a path this processor lacks
   for mode in "" " -L"; do
     yieldsift_compare_cat "yieldsift$mode, $path forced, bench's $mb MB log vs cat" 2.5 \
       "$forced $path$mode" "$log"

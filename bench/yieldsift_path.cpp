@@ -1,30 +1,22 @@
 // yieldsift_path.cpp - the extractor's line loop on one forced path, so that
 // bench/yieldsift.sh times each path the processor has: standard input to
-// standard output, as yieldsift runs it, with the masks of PATH ("exact" for none).
+// standard output, as yieldsift runs it, with the masks of PATH (forced_path.h).
 // usage: yieldsift_path PATH [-L] [-Z MAXLINESIZE]
 // Exits with 3 when this processor lacks PATH, with 2 on a bad command line.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "byte_masks.h"
+#include "forced_path.h"
 #include "line_loop.h"
 
 int main(int argc, char **argv) {
   if (argc < 2)
     return 2;
   line_loop_settings settings = {4096, '\n', '\n', 0, nullptr};
-  if (strcmp(argv[1], "exact") != 0) {
-    int path = 0;
-    while (path < byte_mask_paths &&
-           !(byte_mask_ops_of((byte_mask_path)path) &&
-             strcmp(byte_mask_ops_of((byte_mask_path)path)->name, argv[1]) == 0))
-      path++;
-    if (path == byte_mask_paths) {
-      fprintf(stderr, "yieldsift_path: no path %s here\n", argv[1]);
-      return 3;
-    }
-    settings.masks = byte_mask_ops_of((byte_mask_path)path);
+  if (!forced_path(argv[1], &settings.masks)) {
+    fprintf(stderr, "yieldsift_path: no path %s here\n", argv[1]);
+    return 3;
   }
   for (int i = 2; i < argc; i++) {
     if (strcmp(argv[i], "-L") == 0)

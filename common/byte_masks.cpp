@@ -102,32 +102,30 @@ static void classify_numbers_portable(const char *bytes, size_t groups, uint64_t
   }
 }
 
-// The bytes of x that are 0, as 0xFF bytes, the others 0: a byte's top bit is
-// clear after the sum and the or exactly when the byte was 0.
-static inline uint64_t zero_bytes(uint64_t x) {
-  const uint64_t low7 = 0x7f7f7f7f7f7f7f7f;
-  return (~(((x & low7) + low7) | x | low7) >> 7) * 0xff;
-}
+// The bytes of x that are 0, as 0xFF bytes, the others 0.
+static inline uint64_t zero_bytes(uint64_t x) { return (byte_mask_zero_bytes(x) >> 7) * 0xff; }
 
 // Eight bytes at a time in a word, without branches.
-static void copy_blanks_made_portable(char *to, const char *from, size_t bytes, char made) {
+static void copy_blanks_made_portable(char *copy, const char *source, size_t length,
+                                      char separator) {
   const uint64_t every = 0x0101010101010101;
-  const uint64_t blank = every * ' ', tab = every * '\t', by = every * (unsigned char)made;
-  for (size_t at = 0; at < bytes; at += 8) {
+  const uint64_t blank = every * ' ', tab = every * '\t', by = every * (unsigned char)separator;
+  for (size_t at = 0; at < length; at += 8) {
     uint64_t v;
-    memcpy(&v, from + at, 8);
+    memcpy(&v, source + at, 8);
     uint64_t delimiter = zero_bytes(v ^ blank) | zero_bytes(v ^ tab);
     v = (v & ~delimiter) | (by & delimiter);
-    memcpy(to + at, &v, 8);
+    memcpy(copy + at, &v, 8);
   }
 }
 
-static const byte_mask_ops portable_ops = {"portable",
-                                           false,
-                                           newlines_portable,
-                                           classify_portable,
-                                           classify_numbers_portable,
-                                           copy_blanks_made_portable};
+static constexpr byte_mask_ops portable_ops = {"portable",
+                                               false,
+                                               false,
+                                               newlines_portable,
+                                               classify_portable,
+                                               classify_numbers_portable,
+                                               copy_blanks_made_portable};
 
 #if defined(__x86_64__)
 
@@ -206,21 +204,27 @@ static void classify_numbers_sse2(const char *bytes, size_t groups, uint64_t *ma
   }
 }
 
-static void copy_blanks_made_sse2(char *to, const char *from, size_t bytes, char made) {
-  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), by = _mm_set1_epi8(made);
-  for (size_t at = 0; at < bytes; at += 64) {
+static void copy_blanks_made_sse2(char *copy, const char *source, size_t length, char separator) {
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'),
+                by = _mm_set1_epi8(separator);
+  for (size_t at = 0; at < length; at += 64) {
 #pragma GCC unroll 4
     for (int c = 0; c < 4; c++) {
-      __m128i v = _mm_loadu_si128((const __m128i *)(from + at + 16 * c));
+      __m128i v = _mm_loadu_si128((const __m128i *)(source + at + 16 * c));
       __m128i delimiter = _mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab));
       v = _mm_or_si128(_mm_andnot_si128(delimiter, v), _mm_and_si128(delimiter, by));
-      _mm_storeu_si128((__m128i *)(to + at + 16 * c), v);
+      _mm_storeu_si128((__m128i *)(copy + at + 16 * c), v);
     }
   }
 }
 
-static const byte_mask_ops sse2_ops = {
-    "sse2", true, newlines_sse2, classify_sse2, classify_numbers_sse2, copy_blanks_made_sse2};
+static constexpr byte_mask_ops sse2_ops = {"sse2",
+                                           true,
+                                           false,
+                                           newlines_sse2,
+                                           classify_sse2,
+                                           classify_numbers_sse2,
+                                           copy_blanks_made_sse2};
 
 #define AVX2_FUNCTION __attribute__((target("avx2")))
 #define AVX512_FUNCTION __attribute__((target("avx512f,avx512bw")))
@@ -294,22 +298,27 @@ AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups
   }
 }
 
-AVX2_FUNCTION static void copy_blanks_made_avx2(char *to, const char *from, size_t bytes,
-                                                char made) {
+AVX2_FUNCTION static void copy_blanks_made_avx2(char *copy, const char *source, size_t length,
+                                                char separator) {
   const __m256i blank = _mm256_set1_epi8(' '), tab = _mm256_set1_epi8('\t'),
-                by = _mm256_set1_epi8(made);
-  for (size_t at = 0; at < bytes; at += 64) {
+                by = _mm256_set1_epi8(separator);
+  for (size_t at = 0; at < length; at += 64) {
 #pragma GCC unroll 2
     for (int h = 0; h < 2; h++) {
-      __m256i v = _mm256_loadu_si256((const __m256i *)(from + at + 32 * h));
+      __m256i v = _mm256_loadu_si256((const __m256i *)(source + at + 32 * h));
       __m256i delimiter = _mm256_or_si256(_mm256_cmpeq_epi8(v, blank), _mm256_cmpeq_epi8(v, tab));
-      _mm256_storeu_si256((__m256i *)(to + at + 32 * h), _mm256_blendv_epi8(v, by, delimiter));
+      _mm256_storeu_si256((__m256i *)(copy + at + 32 * h), _mm256_blendv_epi8(v, by, delimiter));
     }
   }
 }
 
-static const byte_mask_ops avx2_ops = {
-    "avx2", true, newlines_avx2, classify_avx2, classify_numbers_avx2, copy_blanks_made_avx2};
+static constexpr byte_mask_ops avx2_ops = {"avx2",
+                                           true,
+                                           false,
+                                           newlines_avx2,
+                                           classify_avx2,
+                                           classify_numbers_avx2,
+                                           copy_blanks_made_avx2};
 
 // Whether the processor has AVX-512BW, and the system keeps its registers.
 static bool has_avx512() {
@@ -358,43 +367,45 @@ AVX512_FUNCTION static void classify_numbers_avx512(const char *bytes, size_t gr
     store_numbers(masks, stride, g, numbers_avx512(_mm512_loadu_si512(bytes + 64 * g)));
 }
 
-AVX512_FUNCTION static void copy_blanks_made_avx512(char *to, const char *from, size_t bytes,
-                                                    char made) {
+AVX512_FUNCTION static void copy_blanks_made_avx512(char *copy, const char *source, size_t length,
+                                                    char separator) {
   const __m512i blank = _mm512_set1_epi8(' '), tab = _mm512_set1_epi8('\t'),
-                by = _mm512_set1_epi8(made);
-  for (size_t at = 0; at < bytes; at += 64) {
-    __m512i v = _mm512_loadu_si512(from + at);
+                by = _mm512_set1_epi8(separator);
+  for (size_t at = 0; at < length; at += 64) {
+    __m512i v = _mm512_loadu_si512(source + at);
     __mmask64 delimiter = _mm512_cmpeq_epi8_mask(v, blank) | _mm512_cmpeq_epi8_mask(v, tab);
-    _mm512_storeu_si512(to + at, _mm512_mask_mov_epi8(v, delimiter, by));
+    _mm512_storeu_si512(copy + at, _mm512_mask_mov_epi8(v, delimiter, by));
   }
 }
 
-static const byte_mask_ops avx512_ops = {"avx512",
-                                         true,
-                                         newlines_avx512,
-                                         classify_avx512,
-                                         classify_numbers_avx512,
-                                         copy_blanks_made_avx512};
+static constexpr byte_mask_ops avx512_ops = {"avx512",
+                                             true,
+                                             false,
+                                             newlines_avx512,
+                                             classify_avx512,
+                                             classify_numbers_avx512,
+                                             copy_blanks_made_avx512};
 
 #endif  // __x86_64__
 
-// The functions of path in this build, whether or not this processor has them.
-static const byte_mask_ops *built_ops(byte_mask_path path) {
-  switch (path) {
-  case byte_mask_portable:
-    return &portable_ops;
-#if defined(__x86_64__)
-  case byte_mask_sse2:
-    return &sse2_ops;
-  case byte_mask_avx2:
-    return &avx2_ops;
-  case byte_mask_avx512:
-    return &avx512_ops;
-#endif
-  default:
-    return nullptr;
-  }
+// ops with the fast rooms' scans built for the bit instructions.
+static constexpr byte_mask_ops with_bit_instructions(byte_mask_ops ops) {
+  ops.bit_instructions = true;
+  return ops;
 }
+
+// The functions of each path of this build, whether or not this processor has
+// them: [path][0] beside the baseline's scans, [path][1] beside those built for
+// the bit instructions.
+#if defined(__x86_64__)
+static constexpr byte_mask_ops built[][2] = {{portable_ops, with_bit_instructions(portable_ops)},
+                                             {sse2_ops, with_bit_instructions(sse2_ops)},
+                                             {avx2_ops, with_bit_instructions(avx2_ops)},
+                                             {avx512_ops, with_bit_instructions(avx512_ops)}};
+#else
+static constexpr byte_mask_ops built[][2] = {{portable_ops, portable_ops}};
+#endif
+static constexpr int built_paths = sizeof built / sizeof built[0];
 
 // Whether this processor has the instructions of path, a path of this build.
 static bool processor_has(byte_mask_path path) {
@@ -408,19 +419,36 @@ static bool processor_has(byte_mask_path path) {
   return true;
 }
 
+// Whether this processor has the bit instructions that the second copy of the
+// fast rooms' scans is built for (BYTE_MASK_BIT_INSTRUCTIONS).
+static bool processor_has_bit_instructions() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
+#else
+  return false;
+#endif
+}
+
+const byte_mask_ops *byte_mask_copy_of(byte_mask_path path, bool bits) {
+  if (path < 0 || path >= built_paths || !processor_has(path) ||
+      (bits && !processor_has_bit_instructions()))
+    return nullptr;
+  return &built[path][bits];
+}
+
 const byte_mask_ops *byte_mask_ops_of(byte_mask_path path) {
-  const byte_mask_ops *ops = built_ops(path);
-  return ops && processor_has(path) ? ops : nullptr;
+  const bool wide_generation = path == byte_mask_avx2 || path == byte_mask_avx512;
+  return byte_mask_copy_of(path, wide_generation && processor_has_bit_instructions());
 }
 
 const char *byte_mask_path_name(byte_mask_path path) {
-  const byte_mask_ops *ops = built_ops(path);
-  return ops ? ops->name : nullptr;
+  return path >= 0 && path < built_paths ? built[path][0].name : nullptr;
 }
 
 const byte_mask_ops *byte_mask_best() {
   for (int path = byte_mask_paths - 1; path > byte_mask_portable; path--)
     if (const byte_mask_ops *ops = byte_mask_ops_of((byte_mask_path)path))
       return ops;
-  return &portable_ops;
+  return byte_mask_ops_of(byte_mask_portable);
 }

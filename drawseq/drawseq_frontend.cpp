@@ -76,7 +76,7 @@ int drawseq_run(int argc, char **argv) {
   while ((opt = getopt(argc, argv, "hxN:d:")) != -1) {
     switch (opt) {
     case 'h':
-      usage(stdout, 1);  // help on standard output, yet status 1: long-standing behaviour
+      usage(stdout, 1);  // help on standard output, with status 1
     case 'x':
       mixin_wanted = true;
       break;

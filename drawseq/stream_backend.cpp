@@ -216,9 +216,9 @@ int generate_trace_within(const char *program, FILE *out, trace_writer writer, u
   set_run(first, second);
   const uint64_t per_value = draw_counts[letter->law]();
   if (per_value != draws_vary) {
-    // A value that draws nothing (B with n below 1) keeps within any budget,
-    // even without end.
-    if (per_value > 0 && count == 0) {
+    // Output without end is refused whatever a value takes, as the page says:
+    // a budget is asked for a trace that ends.
+    if (count == 0) {
       fprintf(stderr, "%s: values without end (-N 0) would pass DRAWS %llu\n", program,
               (unsigned long long)budget);
       return 1;

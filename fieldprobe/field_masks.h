@@ -34,14 +34,6 @@ inline uint64_t masks_bits(int length) { return ((uint64_t)1 << length) - 1; }
 // The bits of the bytes from start up to end, 0 <= start < end <= 63.
 inline uint64_t masks_span(int start, int end) { return masks_bits(end) & ~masks_bits(start); }
 
-// Whether a digit of the count digits at digits is not 0.
-inline bool masks_any_nonzero_digit(const unsigned char *digits, int count) {
-  for (int i = 0; i < count; i++)
-    if (digits[i] != '0')
-      return true;
-  return false;
-}
-
 // An integer field: a sign as the first byte or none, then digits only, is
 // the shape the scan takes whole; any other byte ends the scan before the
 // whitespace, and the field fails. others holds the field's bytes that are
@@ -60,7 +52,8 @@ inline bool masks_any_nonzero_digit(const unsigned char *digits, int count) {
   scan->nonzero = false;
   if (wanted) {
     scan->negative = leading_sign && line[start] == '-';
-    scan->nonzero = line[digits] != '0' || masks_any_nonzero_digit(line + digits, end - digits);
+    scan->nonzero =
+        line[digits] != '0' || scan_any_nonzero_digit(line + digits, (size_t)(end - digits));
   }
   return true;
 }
@@ -114,15 +107,8 @@ inline bool masks_any_nonzero_digit(const unsigned char *digits, int count) {
   }
   scan->point_seen = point != 0;
   if (want_significant && mantissa_digits > 0) {
-    // Leading zeros, the point skipped, do not count as significant.
-    const unsigned char *at = line + __builtin_ctzll(classes->digit & bytes);
-    int leading_zeros = 0;
-    for (; leading_zeros < mantissa_digits; leading_zeros++, at++) {
-      if (*at == '.')
-        at++;
-      if (*at != '0')
-        break;
-    }
+    const int leading_zeros = (int)scan_leading_zeros(
+        line + __builtin_ctzll(classes->digit & bytes), (size_t)mantissa_digits);
     scan->significant = mantissa_digits - leading_zeros;
     scan->zeros =
         leading_zeros == mantissa_digits ? scan_real_record::only_zeros : scan_real_record::nonzero;

@@ -28,6 +28,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "byte_masks.h"
 #include "field_spec.h"
 
 // Whitespace in the "C" locale, which fieldprobe never leaves: what isspace()
@@ -96,11 +97,6 @@ inline uint64_t scan_load_word(const unsigned char *at) {
   return word;
 }
 
-// The bytes of word that are 0.
-inline uint64_t scan_zero_bytes(uint64_t word) {
-  return ~(((word & scan_low_bits) + scan_low_bits) | word) & scan_high_bits;
-}
-
 // The bytes of word that are not digits: with the digits turned into 0 to 9,
 // adding 0x76 to the low seven bits carries into the high bit from 10 on.
 inline uint64_t scan_nondigit_bytes(uint64_t word) {
@@ -113,7 +109,7 @@ inline uint64_t scan_whitespace_bytes(uint64_t word) {
   const uint64_t low = word & scan_low_bits;
   const uint64_t from_tab = low + scan_each_byte * (0x80 - '\t');
   const uint64_t past_return = low + scan_each_byte * (0x80 - '\r' - 1);
-  return (scan_zero_bytes(word ^ (scan_each_byte * ' ')) | (from_tab & ~past_return & ~word)) &
+  return (byte_mask_zero_bytes(word ^ (scan_each_byte * ' ')) | (from_tab & ~past_return & ~word)) &
          scan_high_bits;
 }
 
@@ -174,6 +170,27 @@ inline size_t scan_digits_at(const unsigned char *next) {
   return scan_run_at(next, scan_whitespace_bytes);
 }
 
+// Whether a digit of the count digits at digits is not 0.
+inline bool scan_any_nonzero_digit(const unsigned char *digits, size_t count) {
+  for (size_t i = 0; i < count; i++)
+    if (digits[i] != '0')
+      return true;
+  return false;
+}
+
+// The leading zeros of the count mantissa digits from digit on, the point
+// skipped: the digits that do not count as significant.
+inline size_t scan_leading_zeros(const unsigned char *digit, size_t count) {
+  size_t zeros = 0;
+  for (; zeros < count; zeros++, digit++) {
+    if (*digit == '.')
+      digit++;
+    if (*digit != '0')
+      break;
+  }
+  return zeros;
+}
+
 // Returns value * 10 + digit, stopping at the largest int64_t.
 inline int64_t scan_append_digit(int64_t value, int digit) {
   return value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
@@ -201,13 +218,7 @@ inline int64_t scan_append_digit(int64_t value, int digit) {
   if (at >= end)
     return nullptr;
   scan->digit_seen = at > digits;
-  scan->nonzero = false;
-  for (const unsigned char *digit = digits; digit < at; digit++) {
-    if (*digit != '0') {
-      scan->nonzero = true;
-      break;
-    }
-  }
+  scan->nonzero = scan_any_nonzero_digit(digits, (size_t)(at - digits));
   return at;
 }
 
@@ -268,18 +279,8 @@ inline int64_t scan_append_digit(int64_t value, int digit) {
   if (at >= end || !scan_is_whitespace(*at))
     return nullptr;
 
-  // Leading zeros, the point skipped, do not count as significant.
-  size_t leading_zeros = 0;
-  if (whole_digits == 0 || *mantissa == '0') {
-    const unsigned char *digit = mantissa;
-    for (size_t seen = 0; seen < digits; seen++, digit++) {
-      if (*digit == '.')
-        digit++;
-      if (*digit != '0')
-        break;
-      leading_zeros++;
-    }
-  }
+  const size_t leading_zeros =
+      whole_digits == 0 || *mantissa == '0' ? scan_leading_zeros(mantissa, digits) : 0;
   // The whole field lies in the block, so its counts are far below 2^31.
   scan->decimals = (int32_t)fraction_digits;
   scan->significant = (int32_t)(digits - leading_zeros);

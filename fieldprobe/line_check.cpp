@@ -46,10 +46,16 @@ static void take_whole_lines(const whole_lines_plan *plan, unsigned long *line, 
   }
 }
 
+// The plan of the run: module-wide, so that it is still reachable when a failure
+// ends the process from inside the loop (or the sanitizer build reports its
+// memory as leaked), and freed by the next run when a harness that goes on
+// (a fuzzer) jumped out of the one before.
+static whole_lines_plan plan;
+
 int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *words, int count,
                      const fieldprobe_settings *settings) {
   // Without the plan's memory, the exact path takes every line.
-  whole_lines_plan plan;
+  whole_lines_plan_free(&plan);
   const bool whole_lines =
       settings->masks && whole_lines_plan_make(&plan, specs, count, settings->masks);
   input_start(out, settings->read_block_size);
@@ -125,7 +131,6 @@ int fieldprobe_check(FILE *in, FILE *out, const field_spec *specs, char *const *
   if (flush_output(out))
     end_process(1);
   input_finish();
-  if (whole_lines)
-    whole_lines_plan_free(&plan);
+  whole_lines_plan_free(&plan);
   return 0;
 }

@@ -17,8 +17,9 @@
 #include "field_scan.h"
 #include "line_input.h"
 
-// The words of a row: a block's groups, the group past its end, and the
-// second word that the window of the last bit reads.
+// The words of a row: a block's groups and the two past its end that the fill
+// makes (row_fill.groups), the second word that the window of a bit in the last
+// of them reads, and one word to spare.
 static const size_t row_words = input_block_capacity / 64 + 4;
 
 // rows[c][g]: class c of the 64 bytes from 64 g on of the bytes last taken.
@@ -76,26 +77,10 @@ static whole_field plan_field_of(const field_spec *spec) {
   return field;
 }
 
-// The fields of the plan of the run. Here, where a run that fails ends the
-// process from inside the loop, its memory is still reachable then, or the
-// sanitizer build reports it as leaked; a run that ended early in a process
-// that goes on (a fuzzing harness) left it allocated for the next.
-static whole_field *plan_fields;
-
 bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int count,
                            const byte_mask_ops *masks) {
-  free(plan_fields);
-  plan_fields = (whole_field *)malloc(((size_t)count + 1) * sizeof(whole_field));
-  whole_field *fields = plan_fields;
-  // The clone with the bit instructions only beside the masks of AVX2 and
-  // AVX-512, so that the SSE2 and portable paths stay the baseline's.
-  bool bits = false;
-#if defined(__x86_64__)
-  const bool wide_masks =
-      masks == byte_mask_ops_of(byte_mask_avx2) || masks == byte_mask_ops_of(byte_mask_avx512);
-  bits = wide_masks && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-#endif
-  *plan = {masks, fields, count, bits};
+  whole_field *fields = (whole_field *)malloc(((size_t)count + 1) * sizeof(whole_field));
+  *plan = {masks, fields, count};
   if (!fields)
     return false;
   for (int i = 0; i < count; i++)
@@ -105,8 +90,7 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
 }
 
 void whole_lines_plan_free(whole_lines_plan *plan) {
-  free(plan_fields);
-  plan_fields = nullptr;
+  free(plan->fields);
   plan->fields = nullptr;
 }
 
@@ -167,7 +151,8 @@ static const int window_bits = 57;
 }
 
 // Whether the field of plan field from line[start] up to line[end] passes
-// (0 <= start < end <= window_bits), line[0] at bit at of the rows, its
+// (0 <= start < end <= 63: a field in its group, or one carried from an
+// earlier group at most window_bits long), line[0] at bit at of the rows, its
 // classes (bit i for line[i]) in classes: looked up in the field's passes
 // when it is in the usual shape, measured in full otherwise.
 [[gnu::always_inline]] static inline bool field_passes(const whole_field *plan_field,
@@ -362,9 +347,9 @@ struct walk_end {
 }
 
 // The walk from from up to end, the rows made as fill says; as
-// whole_lines_take(). Compiled twice: for the baseline processor, and for one
-// with the bit instructions of the AVX2 generation (shifts by any register,
-// counts of trailing zeros, and-not).
+// whole_lines_take(). Inlined into two entries: the baseline's, and the one
+// built for the bit instructions (BYTE_MASK_BIT_INSTRUCTIONS: shifts by any
+// register, counts of trailing zeros, and-not).
 [[gnu::always_inline]] static inline const unsigned char *lines_in(const whole_lines_plan *plan,
                                                                    row_fill *fill,
                                                                    const unsigned char *end,
@@ -473,10 +458,12 @@ static const unsigned char *lines_baseline(const whole_lines_plan *plan, row_fil
   return lines_in(plan, fill, end, line, stop);
 }
 
-#if defined(__x86_64__)
-__attribute__((target("bmi,bmi2"))) static const unsigned char *lines_bits(
-    const whole_lines_plan *plan, row_fill *fill, const unsigned char *end, unsigned long *line,
-    whole_lines_stop *stop) {
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+BYTE_MASK_BIT_INSTRUCTIONS static const unsigned char *lines_bits(const whole_lines_plan *plan,
+                                                                  row_fill *fill,
+                                                                  const unsigned char *end,
+                                                                  unsigned long *line,
+                                                                  whole_lines_stop *stop) {
   return lines_in(plan, fill, end, line, stop);
 }
 #endif
@@ -487,7 +474,9 @@ const unsigned char *whole_lines_take(const whole_lines_plan *plan, const unsign
   if (!plan->masks->wide)
     return lines_on_words(plan, from, end, line, stop);
   row_fill fill = {plan->masks, from, (size_t)(end - from) / 64 + 2, 0, 4};
-  if (plan->bits)
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+  if (plan->masks->bit_instructions)
     return lines_bits(plan, &fill, end, line, stop);
+#endif
   return lines_baseline(plan, &fill, end, line, stop);
 }

@@ -17,8 +17,8 @@
 // scans of field_scan.h otherwise. A line whose end the block does not hold
 // is left open: the caller reads on (input_read_on()), which moves it whole
 // to the block's start, and takes it from there.
-// State: the masks of the block (scratch, made anew by each call) and the
-// memory of the plan's fields, module-wide in whole_lines.cpp.
+// State: the masks of the block, module-wide scratch made anew by each call.
+// Each plan owns the memory of its fields.
 #ifndef FIELDPROBE_WHOLE_LINES_H
 #define FIELDPROBE_WHOLE_LINES_H
 
@@ -58,12 +58,12 @@ struct whole_lines_plan {
   const byte_mask_ops *masks;  // the path of the masks
   whole_field *fields;         // one per spec, count of them, then one of whole_measure_none
   int count;
-  bool bits;  // the walk compiled for the bit instructions of the AVX2 generation
 };
 
 // Makes *plan for the count specs (at least 1) and the masks' path masks.
 // Returns false when its memory cannot be had (the exact path then takes
-// every line); release a plan made with whole_lines_plan_free().
+// every line); release a plan made, whether or not it had its memory, with
+// whole_lines_plan_free(), which may be called again on the plan freed.
 bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int count,
                            const byte_mask_ops *masks);
 void whole_lines_plan_free(whole_lines_plan *plan);

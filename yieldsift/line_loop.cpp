@@ -24,27 +24,22 @@
 #include "output_words.h"
 #include "whole_lines.h"
 
-// Returns the text after the keyword when line's first word (up to a blank, a tab
-// or its NUL) is OUTPUT, with the blank or tab that ended it replaced by a NUL;
-// null for every other line. Only blank and tab end the keyword: "OUTPUT\n" is not
-// an OUTPUT line.
+// Returns the text after the keyword of an OUTPUT line (test_output_keyword()),
+// with the blank or tab that ended the keyword replaced by a NUL; null for every
+// other line.
 static char *output_line_rest(char *line) {
-  // Most lines fail at their first byte: plain loops beat the library calls'
-  // set-up here. The keyword holds no NUL, so a NUL stops the comparison.
-  char *keyword = line;
-  while (*keyword == ' ' || *keyword == '\t')
-    keyword++;
-  static const char output[] = "OUTPUT";
-  for (int i = 0; i < 6; i++)
-    if (keyword[i] != output[i])
-      return nullptr;
-  char *end = keyword + 6;
-  if (*end == '\0')
-    return end;
-  if (*end != ' ' && *end != '\t')
+  const char *end;
+  switch (test_output_keyword(line, &end)) {
+  case keyword_other:
     return nullptr;
-  *end = '\0';
-  return end + 1;
+  case keyword_then_nul:
+    return (char *)end;
+  case keyword_then_delimiter:
+    break;
+  }
+  char *delimiter = (char *)end;
+  *delimiter = '\0';
+  return delimiter + 1;
 }
 
 int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
@@ -82,7 +77,7 @@ int line_loop_run(FILE *in, FILE *out, const line_loop_settings *settings) {
       }
       // A line that the data cuts short is taken whole once more of it is read;
       // at the end of input, or after a failed read, the exact path has it.
-      if (stop == whole_lines_exact || !line_reader_more(&reader))
+      if (stop == whole_lines_refused || !line_reader_more(&reader))
         break;
     }
     if (write_failed)

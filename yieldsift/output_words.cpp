@@ -104,7 +104,7 @@ int extract_output_values(FILE *out, unsigned long line_number, char *text, char
     case ':': {
       const char *close = strchr(word + 1, ':');
       if (!close || close[1] != '\0') {
-        // The message has never had its closing parenthesis.
+        // The message has no closing parenthesis.
         fflush(out);
         fputs(
             "error: colon-quoted string ill formed (contains whitespace or intermediate "

@@ -9,7 +9,34 @@
 #ifndef YIELDSIFT_OUTPUT_WORDS_H
 #define YIELDSIFT_OUTPUT_WORDS_H
 
+#include <stddef.h>
 #include <stdio.h>
+#include <string.h>
+
+// What the first word of a line is, to the one test of the keyword.
+enum output_keyword_test {
+  keyword_other,           // not OUTPUT: the line is not an OUTPUT line
+  keyword_then_delimiter,  // OUTPUT, then a blank or a tab: the words follow
+  keyword_then_nul,        // OUTPUT, then a NUL: an OUTPUT line without words
+};
+
+// Tests the first word of line, after its blanks and tabs, for the keyword OUTPUT,
+// and sets *end to the byte after the keyword when it is there. Only a blank, a
+// tab or a NUL ends the keyword: "OUTPUT\n" is no OUTPUT line. Reads up to seven
+// bytes past the blanks, which must be readable even where a NUL or a newline
+// among them ends the line: they decide nothing there.
+static inline output_keyword_test test_output_keyword(const char *line, const char **end) {
+  // Most lines fail at their first byte; the keyword holds no NUL, so a NUL or a
+  // newline fails the comparison as any other byte does.
+  while (*line == ' ' || *line == '\t')
+    line++;
+  if (*line != 'O' || memcmp(line + 1, "UTPUT", 5) != 0)
+    return keyword_other;
+  *end = line + 6;
+  if (**end == ' ' || **end == '\t')
+    return keyword_then_delimiter;
+  return **end == '\0' ? keyword_then_nul : keyword_other;
+}
 
 // Values written so far in the run, never reset. Only whether it is 0 matters: it
 // decides whether a line ends with the terminator. It stops at INT_MAX rather than

@@ -32,8 +32,12 @@
 #include <immintrin.h>
 #endif
 
+// The bytes of a group of the masks, and the bit of its last byte.
+static const size_t group_size = 64;
+static const size_t last_bit = group_size - 1;
+
 // Returns a + b + *carry, and leaves in *carry the carry out of it (0 or 1).
-static inline uint64_t add_carried(uint64_t a, uint64_t b, uint64_t *carry) {
+[[gnu::always_inline]] static inline uint64_t add_carried(uint64_t a, uint64_t b, uint64_t *carry) {
 #if defined(__x86_64__)
   unsigned long long sum;
   *carry = _addcarry_u64((unsigned char)*carry, a, b, &sum);
@@ -102,9 +106,8 @@ struct number_words {
 
 // The words of the group of classes m, carried on from the group before by
 // *carry: sets *c but for the checks of numbers, and *n for them.
-__attribute__((always_inline)) static inline void word_checks(const byte_masks &m,
-                                                              word_carry *carry, group_check *c,
-                                                              number_words *n) {
+[[gnu::always_inline]] static inline void word_checks(const byte_masks &m, word_carry *carry,
+                                                      group_check *c, number_words *n) {
   uint64_t delimiter = m.newline | m.blank;
   uint64_t word = ~delimiter;
   uint64_t before = word << 1 | carry->word;
@@ -119,21 +122,19 @@ __attribute__((always_inline)) static inline void word_checks(const byte_masks &
                          (end & colon_before & ~(m.colon << 1 | carry->colon)) |
                          (end & (opening << 1 | carry->lone_colon));
 
-  carry->word = word >> 63;
-  carry->colon = m.colon >> 63;
-  carry->colon_word = colon_word >> 63;
-  carry->inner_colon = inner >> 63;
-  carry->lone_colon = opening >> 63;
+  carry->word = word >> last_bit;
+  carry->colon = m.colon >> last_bit;
+  carry->colon_word = colon_word >> last_bit;
+  carry->inner_colon = inner >> last_bit;
+  carry->lone_colon = opening >> last_bit;
   *c = {start, end, colon_wrong, (delimiter & ~before) | m.nul, 0};
   *n = {word & ~colon_word, end & ~colon_before};
 }
 
 // Adds to c->wrong the checks of the numbers n of the group of classes m, carried
 // on from the group before by *carry.
-__attribute__((always_inline)) static inline void number_checks(const byte_masks &m,
-                                                                const number_words &n,
-                                                                number_carry *carry,
-                                                                group_check *c) {
+[[gnu::always_inline]] static inline void number_checks(const byte_masks &m, const number_words &n,
+                                                        number_carry *carry, group_check *c) {
   uint64_t number = n.number;
   uint64_t start = c->start;
   uint64_t exponent = m.exponent & number;
@@ -154,14 +155,14 @@ __attribute__((always_inline)) static inline void number_checks(const byte_masks
               ((first_point << 1 | carry->first_point) & ~m.digit) |
               (n.end & ((tail << 1 | carry->tail) | (has_exponent & ~has_point)));
 
-  carry->exponent = exponent >> 63;
-  carry->tail = tail >> 63;
-  carry->signed_start = signed_start >> 63;
-  carry->first_point = first_point >> 63;
+  carry->exponent = exponent >> last_bit;
+  carry->tail = tail >> last_bit;
+  carry->signed_start = signed_start >> last_bit;
+  carry->first_point = first_point >> last_bit;
 }
 
 // Groups classified at a time at most; a run of OUTPUT lines takes this many.
-enum { class_groups = 64 };
+static const size_t class_groups = 64;
 
 // One call's scan: the data, the classes and checks of a window of 64-byte groups
 // that starts at any byte, and the values written so far.
@@ -184,17 +185,19 @@ struct scan {
   long long values;                    // values written in this call
 };
 
-// The number of bits set in x: the processor's instruction where this copy of the
-// room is compiled for it, sums of bit fields on the baseline, which lacks it.
-static inline unsigned bit_count(uint64_t x) {
-#if defined(__POPCNT__)
-  return (unsigned)__builtin_popcountll(x);
-#else
+// make_window_in() and take_output_line_in() in one copy of the scan, which hands
+// them down to where they are called, so that they are called directly.
+typedef void (*window_function)(scan *sc, size_t origin, size_t last);
+typedef bool (*output_line_function)(scan *sc, size_t words, size_t newline);
+
+// The number of bits set in x, as sums of bit fields: the compiler makes them the
+// processor's one instruction in the scan built for the bit instructions, while
+// the baseline, which lacks it, keeps them.
+[[gnu::always_inline]] static inline unsigned bit_count(uint64_t x) {
   x -= (x >> 1) & 0x5555555555555555;
   x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
   x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
   return (unsigned)((x * 0x0101010101010101) >> 56);
-#endif
 }
 
 // Makes the window of the groups from byte origin on that the line whose last byte
@@ -202,14 +205,14 @@ static inline unsigned bit_count(uint64_t x) {
 // on from the window before when origin follows it, afresh otherwise (origin must
 // then be the first byte after a delimiter, from which on the words are all that
 // count).
-static void make_window(scan *sc, size_t origin, size_t last) {
-  size_t count = sc->streak ? (size_t)class_groups : (last - origin) / 64 + 1;
+[[gnu::always_inline]] static inline void make_window_in(scan *sc, size_t origin, size_t last) {
+  size_t count = sc->streak ? class_groups : (last - origin) / group_size + 1;
   if (count > class_groups)
     count = class_groups;
-  size_t most = (sc->available - origin + 63) / 64;
+  size_t most = (sc->available - origin + last_bit) / group_size;
   if (count > most)
     count = most;
-  if (origin != sc->origin + 64 * sc->window_count)
+  if (origin != sc->origin + group_size * sc->window_count)
     sc->carry = {};
   sc->run->masks->classify(sc->data + origin, count, sc->classes);
   number_words numbers[class_groups];
@@ -228,7 +231,7 @@ static void make_window(scan *sc, size_t origin, size_t last) {
     uint64_t bad = c.wrong | c.gap;
     c.bad = bad;
     if (bad)
-      last_bad = origin + 64 * i + 64 - (size_t)__builtin_clzll(bad);
+      last_bad = origin + group_size * i + group_size - (size_t)__builtin_clzll(bad);
     ends += bit_count(c.end);
   }
   sc->carry.numbers = number;
@@ -236,45 +239,49 @@ static void make_window(scan *sc, size_t origin, size_t last) {
   sc->window_count = count;
 }
 
-// Whether the line whose words start at from and whose last byte is at last fits in
+// Whether the line whose words start at words and whose last byte is at last fits in
 // one window.
-static inline bool fits_window(size_t from, size_t last) {
-  return (last - from) / 64 + 1 < class_groups;
+[[gnu::always_inline]] static inline bool fits_window(size_t words, size_t last) {
+  return (last - words) / group_size + 1 < class_groups;
 }
 
 // Returns the place in the window of the group that holds byte at of the line
-// whose words start at from and whose last byte is at last, making the window
+// whose words start at words and whose last byte is at last, making the window
 // first when it lacks that group: from the group after the window when at lies
-// there and the line does not fit in a window, otherwise from from, so that a
+// there and the line does not fit in a window, otherwise from words, so that a
 // line that fits in one finds all its groups there.
-static inline size_t window_place(scan *sc, size_t at, size_t from, size_t last) {
-  size_t place = (at - sc->origin) / 64;
+[[gnu::always_inline]] static inline size_t window_place(scan *sc, size_t at, size_t words,
+                                                         size_t last, window_function make_window) {
+  size_t place = (at - sc->origin) / group_size;
   if (at < sc->origin || place >= sc->window_count) {
-    size_t next = sc->origin + 64 * sc->window_count;
-    bool follows = at >= next && at - next < 64;
-    make_window(sc, follows && (at == from || !fits_window(from, last)) ? next : from, last);
-    place = (at - sc->origin) / 64;
+    size_t next = sc->origin + group_size * sc->window_count;
+    bool follows = at >= next && at - next < group_size;
+    make_window(sc, follows && (at == words || !fits_window(words, last)) ? next : words, last);
+    place = (at - sc->origin) / group_size;
   }
   return place;
 }
 
 // Returns whether the byte begins a word that draws the quoting warning.
-static inline bool is_quoting(char c) { return c == '"' || c == '\'' || c == '\\' || c == '`'; }
+[[gnu::always_inline]] static inline bool is_quoting(char c) {
+  return c == '"' || c == '\'' || c == '\\' || c == '`';
+}
 
-// The bits of the group whose first byte is at base that lie in data[from, newline]
-// (from may lie inside the group, where a window that starts afresh puts the bytes
+// The bits of the group whose first byte is at base that lie in data[first, newline]
+// (first may lie inside the group, where a window that starts afresh puts the bytes
 // already looked at).
-static inline uint64_t line_range(size_t base, size_t from, size_t newline) {
+[[gnu::always_inline]] static inline uint64_t line_range(size_t base, size_t first,
+                                                         size_t newline) {
   uint64_t range = ~(uint64_t)0;
-  if (from > base)
-    range <<= from - base;
-  if (newline - base < 63)
-    range &= ~(uint64_t)0 >> (63 - (newline - base));
+  if (first > base)
+    range <<= first - base;
+  if (newline - base < last_bit)
+    range &= ~(uint64_t)0 >> (last_bit - (newline - base));
   return range;
 }
 
 // Ends the values of a line written up to at, line_values of them.
-static inline void end_line(scan *sc, char *at, long long line_values) {
+[[gnu::always_inline]] static inline void end_line(scan *sc, char *at, long long line_values) {
   sc->values += line_values;
   if (line_values > 0)
     sc->any_value = true;
@@ -288,15 +295,16 @@ static inline void end_line(scan *sc, char *at, long long line_values) {
 // up to 63 bytes more, which must be free and readable. Without vector registers,
 // a run in the window is copied with memcpy() and its delimiters, found from the
 // window's masks, are then made the separator one by one.
-static inline char *copy_run(const scan *sc, char *at, size_t start, size_t end) {
+[[gnu::always_inline]] static inline char *copy_run(const scan *sc, char *at, size_t start,
+                                                    size_t end) {
   const size_t origin = sc->origin;
-  if (sc->run->masks->wide || start < origin || end > origin + 64 * sc->window_count) {
+  if (sc->run->masks->wide || start < origin || end > origin + group_size * sc->window_count) {
     sc->run->masks->copy_blanks_made(at, sc->data + start, end - start, sc->run->separator);
     return at + (end - start);
   }
   memcpy(at, sc->data + start, end - start);
-  for (size_t place = (start - origin) / 64; origin + 64 * place < end; place++) {
-    size_t base = origin + 64 * place;
+  for (size_t place = (start - origin) / group_size; origin + group_size * place < end; place++) {
+    size_t base = origin + group_size * place;
     for (uint64_t blanks = sc->classes[place].blank & line_range(base, start, end - 1); blanks;
          blanks &= blanks - 1)
       at[base + (size_t)__builtin_ctzll(blanks) - start] = sc->run->separator;
@@ -307,15 +315,16 @@ static inline char *copy_run(const scan *sc, char *at, size_t start, size_t end)
 // The common OUTPUT line, whose every word is a value and whose words stand one
 // delimiter apart, with none before the first or after the last: its values are
 // its bytes with each delimiter made the separator. Writes them for the line whose
-// words lie in data[from, newline) and returns true, or returns false, having
+// words lie in data[words, newline) and returns true, or returns false, having
 // written and counted nothing, for any other line.
-static bool copy_values_line(scan *sc, size_t from, size_t newline) {
+[[gnu::always_inline]] static inline bool copy_values_line(scan *sc, size_t words, size_t newline,
+                                                           window_function make_window) {
   long long line_values = 0;
   const bool wide = sc->run->masks->wide;
   char *at = sc->written;
-  for (size_t low = from;;) {
-    size_t place = window_place(sc, low, from, newline);
-    size_t base = sc->origin + 64 * place;
+  for (size_t low = words;;) {
+    size_t place = window_place(sc, low, words, newline, make_window);
+    size_t base = sc->origin + group_size * place;
     const group_check &c = sc->checks[place];
     uint64_t range = line_range(base, low, newline);
     if ((c.wrong | c.gap) & range)
@@ -323,99 +332,104 @@ static bool copy_values_line(scan *sc, size_t from, size_t newline) {
     line_values += bit_count(c.end & range);
     // Without vector registers, each group's part while its masks are at hand
     // (what is written counts only once the line is taken).
-    size_t high = newline - base < 64 ? newline : base + 64;
+    size_t high = newline - base < group_size ? newline : base + group_size;
     if (!wide && high > low)
       at = copy_run(sc, at, low, high);
-    if (newline - base < 64)
+    if (newline - base < group_size)
       break;
-    low = base + 64;
+    low = base + group_size;
   }
   // 64 bytes are readable behind the data and free behind the values.
   if (wide)
-    at = copy_run(sc, at, from, newline);
+    at = copy_run(sc, at, words, newline);
   end_line(sc, at, line_values);
   return true;
 }
 
 // The ends of the window in [origin, at] (at in the window).
-static inline unsigned ends_through(const scan *sc, size_t at) {
-  size_t place = (at - sc->origin) / 64;
-  uint64_t through = ~(uint64_t)0 >> (63 - (at - sc->origin) % 64);
+[[gnu::always_inline]] static inline unsigned ends_through(const scan *sc, size_t at) {
+  size_t place = (at - sc->origin) / group_size;
+  uint64_t through = ~(uint64_t)0 >> (last_bit - (at - sc->origin) % group_size);
   return sc->ends_before[place] + bit_count(sc->checks[place].end & through);
 }
 
 // copy_values_line() for a line whose groups all lie in the window: its bad bytes
 // and its ends are found from the window's running counts, with no loop over its
 // groups.
-static bool copy_values_in_window(scan *sc, size_t from, size_t newline) {
+[[gnu::always_inline]] static inline bool copy_values_in_window(scan *sc, size_t words,
+                                                                size_t newline) {
   const size_t origin = sc->origin;
-  size_t last = (newline - origin) / 64;
-  uint64_t through = ~(uint64_t)0 >> (63 - (newline - origin) % 64);  // up to the newline
+  size_t last = (newline - origin) / group_size;
+  uint64_t through =
+      ~(uint64_t)0 >> (last_bit - (newline - origin) % group_size);  // up to the newline
   unsigned line_values;
-  if ((from - origin) / 64 == last) {  // a line in one group
-    uint64_t range = through & (~(uint64_t)0 << (from - origin) % 64);
+  if ((words - origin) / group_size == last) {  // a line in one group
+    uint64_t range = through & (~(uint64_t)0 << (words - origin) % group_size);
     if (sc->checks[last].bad & range)
       return false;
     line_values = bit_count(sc->checks[last].end & range);
   } else {
     uint64_t bad = sc->checks[last].bad & through;
-    size_t last_bad =
-        bad ? origin + 64 * last + 64 - (size_t)__builtin_clzll(bad) : sc->bad_before[last];
-    if (last_bad > from)
+    size_t last_bad = bad ? origin + group_size * last + group_size - (size_t)__builtin_clzll(bad)
+                          : sc->bad_before[last];
+    if (last_bad > words)
       return false;
-    line_values = ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0);
+    line_values = ends_through(sc, newline) - (words > origin ? ends_through(sc, words - 1) : 0);
   }
-  char *at = copy_run(sc, sc->written, from, newline);
+  char *at = copy_run(sc, sc->written, words, newline);
   end_line(sc, at, line_values);
   return true;
 }
 
 // The first byte at or after at and up to last (both in the window) whose bit is set
 // in the masks of field of the window's groups; last + 1 when none is.
-static inline size_t next_bit(const scan *sc, uint64_t group_check::*field, size_t at,
-                              size_t last) {
-  size_t place = (at - sc->origin) / 64;
-  uint64_t bits = sc->checks[place].*field & (~(uint64_t)0 << (at - sc->origin) % 64);
-  size_t end_place = (last - sc->origin) / 64;
+[[gnu::always_inline]] static inline size_t next_bit(const scan *sc, uint64_t group_check::*field,
+                                                     size_t at, size_t last) {
+  size_t place = (at - sc->origin) / group_size;
+  uint64_t bits = sc->checks[place].*field & (~(uint64_t)0 << (at - sc->origin) % group_size);
+  size_t end_place = (last - sc->origin) / group_size;
   while (!bits) {
     if (++place > end_place)
       return last + 1;
     bits = sc->checks[place].*field;
   }
-  size_t found = sc->origin + 64 * place + (size_t)__builtin_ctzll(bits);
+  size_t found = sc->origin + group_size * place + (size_t)__builtin_ctzll(bits);
   return found <= last ? found : last + 1;
 }
 
 // The last word start at or before at, one that lies at or after low (both in the
 // window).
-static inline size_t start_before(const scan *sc, size_t at, size_t low) {
-  size_t place = (at - sc->origin) / 64;
-  uint64_t bits = sc->checks[place].start & (~(uint64_t)0 >> (63 - (at - sc->origin) % 64));
-  while (!bits && place > (low - sc->origin) / 64)
+[[gnu::always_inline]] static inline size_t start_before(const scan *sc, size_t at, size_t low) {
+  size_t place = (at - sc->origin) / group_size;
+  uint64_t bits =
+      sc->checks[place].start & (~(uint64_t)0 >> (last_bit - (at - sc->origin) % group_size));
+  while (!bits && place > (low - sc->origin) / group_size)
     bits = sc->checks[--place].start;
-  return sc->origin + 64 * place + 63 - (size_t)__builtin_clzll(bits);
+  return sc->origin + group_size * place + last_bit - (size_t)__builtin_clzll(bits);
 }
 
 // The line whose groups all lie in the window and whose words that are no value
 // are skipped silently: its runs of values are copied whole, found from the bits of
 // wrong and gap alone, which few of its bytes hold. Returns false, having written
 // and counted nothing, for a line that holds a NUL or a word that draws a message.
-static bool skip_words_in_window(scan *sc, size_t from, size_t newline) {
+[[gnu::always_inline]] static inline bool skip_words_in_window(scan *sc, size_t words,
+                                                               size_t newline) {
   const size_t origin = sc->origin;
-  for (size_t place = (from - origin) / 64; place <= (newline - origin) / 64; place++)
-    if (sc->classes[place].nul & line_range(origin + 64 * place, from, newline))
+  for (size_t place = (words - origin) / group_size; place <= (newline - origin) / group_size;
+       place++)
+    if (sc->classes[place].nul & line_range(origin + group_size * place, words, newline))
       return false;  // the words would end at the NUL
   char *at = sc->written;
   bool any = false;  // a run of values was copied
   unsigned skipped = 0;
   // Each turn starts at a word's first byte or at a delimiter that follows another.
-  for (size_t low = from; low <= newline;) {
+  for (size_t low = words; low <= newline;) {
     size_t bad = next_bit(sc, &group_check::bad, low, newline);
     size_t run_end, next;  // the delimiter after the run of values, where to go on
     if (bad > newline) {
       run_end = newline;
       next = newline + 1;
-    } else if (sc->checks[(bad - origin) / 64].gap >> (bad - origin) % 64 & 1) {
+    } else if (sc->checks[(bad - origin) / group_size].gap >> (bad - origin) % group_size & 1) {
       run_end = bad - 1;
       next = next_bit(sc, &group_check::start, bad, newline);
     } else {
@@ -437,7 +451,7 @@ static bool skip_words_in_window(scan *sc, size_t from, size_t newline) {
     low = next;
   }
   unsigned line_values =
-      ends_through(sc, newline) - (from > origin ? ends_through(sc, from - 1) : 0) - skipped;
+      ends_through(sc, newline) - (words > origin ? ends_through(sc, words - 1) : 0) - skipped;
   end_line(sc, at, line_values);
   return true;
 }
@@ -453,8 +467,8 @@ struct value_runs {
 };
 
 // Adds count values that stand one delimiter apart in data[start, end).
-static inline void add_values(const scan *sc, value_runs *r, size_t start, size_t end,
-                              long long count) {
+[[gnu::always_inline]] static inline void add_values(const scan *sc, value_runs *r, size_t start,
+                                                     size_t end, long long count) {
   r->values += count;
   if (r->in_run && start == r->end + 1) {
     r->end = end;
@@ -469,118 +483,177 @@ static inline void add_values(const scan *sc, value_runs *r, size_t start, size_
   r->end = end;
 }
 
-// Writes the values of the OUTPUT line whose words lie in data[from, newline),
-// newline being its newline, and returns true; returns false, having written and
-// counted nothing, when the line is the exact path's. Values that stand one
-// delimiter apart are copied as one run; a group whose words are all values one
-// delimiter apart is taken at once.
-static bool take_output_line(scan *sc, size_t from, size_t newline) {
-  // A longer line would be classified again from its start when it is not common.
-  if (fits_window(from, newline)) {
-    window_place(sc, from, from, newline);
-    if (newline - sc->origin < 64 * sc->window_count
-            ? copy_values_in_window(sc, from, newline) || skip_words_in_window(sc, from, newline)
-            : copy_values_line(sc, from, newline))
-      return true;
+// A word that runs on into the next group, as the walk over a line's groups
+// carries it.
+struct open_word {
+  bool any;      // whether there is one
+  size_t start;  // its first byte
+  bool wrong;    // whether it was seen to be no value
+};
+
+// The walk over the groups of one line: the values gathered, and the word that
+// runs on into the next group.
+struct word_walk {
+  value_runs runs;
+  open_word open;
+};
+
+// Ends the word whose first byte is at start, seen to be no value or not (wrong),
+// at the delimiter end: adds its value, or skips it. Returns false for a word that
+// draws a message.
+[[gnu::always_inline]] static inline bool end_word(const scan *sc, value_runs *runs, size_t start,
+                                                   size_t end, bool wrong) {
+  if (!wrong) {
+    add_values(sc, runs, start, end, 1);
+    return true;
   }
-  const char *data = sc->data;
-  value_runs r = {sc->written, 0, 0, false, 0};
-  size_t open = SIZE_MAX;   // the first byte of a word that crosses into the next group
-  bool open_wrong = false;  // whether that word was seen to be no value
-  for (size_t low = from;;) {
-    size_t place = window_place(sc, low, from, newline);
-    size_t base = sc->origin + 64 * place;
+  char first = sc->data[start];
+  return first != ':' && !is_quoting(first);  // otherwise the error or the warning
+}
+
+// Takes at once the words of the group whose first byte is at base from its next
+// start on, words that are all values one delimiter apart (starts and ends: their
+// bits in the line); the last one may run on into the next group.
+[[gnu::always_inline]] static inline void take_clean_words(const scan *sc, word_walk *walk,
+                                                           size_t base, uint64_t starts,
+                                                           uint64_t ends) {
+  uint64_t last_start = (uint64_t)1 << (last_bit - __builtin_clzll(starts));
+  uint64_t whole = ends & (last_start - 1);  // the ends of the words before the last
+  uint64_t last_end = ends & ~(last_start - 1);
+  size_t first = base + (size_t)__builtin_ctzll(starts);
+  if (last_end)
+    add_values(sc, &walk->runs, first, base + (size_t)__builtin_ctzll(last_end),
+               bit_count(whole) + 1);
+  else if (whole)
+    add_values(sc, &walk->runs, first, base + last_bit - (size_t)__builtin_clzll(whole),
+               bit_count(whole));
+  if (!last_end)
+    walk->open = {true, base + (size_t)__builtin_ctzll(last_start), false};
+}
+
+// Takes the words of the group at place in the window whose bits lie in range (the
+// line's): the word carried from the group before first, then each word in turn,
+// or all the rest at once when they are values one delimiter apart. Returns false
+// for a line that is the exact path's.
+[[gnu::always_inline]] static inline bool take_group_words(const scan *sc, word_walk *walk,
+                                                           size_t place, uint64_t range) {
+  const group_check &c = sc->checks[place];
+  const size_t base = sc->origin + group_size * place;
+  uint64_t starts = c.start & range, ends = c.end & range;
+  if (walk->open.any) {
+    // A window made afresh may hold earlier bytes of the group: range, not the
+    // group, is the word's.
+    uint64_t span = ends ? range & ((ends & -ends) | ((ends & -ends) - 1)) : range;
+    bool wrong = walk->open.wrong || (c.wrong & span);
+    if (!ends) {
+      walk->open.wrong = wrong;
+      return true;
+    }
+    walk->open.any = false;
+    if (!end_word(sc, &walk->runs, walk->open.start, base + (size_t)__builtin_ctzll(ends), wrong))
+      return false;
+    ends &= ends - 1;
+  }
+  while (starts) {
+    if (!((c.wrong | c.gap) & range & -(starts & -starts))) {
+      take_clean_words(sc, walk, base, starts, ends);
+      return true;
+    }
+    uint64_t start_bit = starts & -starts;
+    starts ^= start_bit;
+    size_t start = base + (size_t)__builtin_ctzll(start_bit);
+    uint64_t span = -start_bit;  // the word's bits in the group, from its first byte on
+    if (!ends) {
+      walk->open = {true, start, (c.wrong & span) != 0};
+      return true;
+    }
+    uint64_t end_bit = ends & -ends;
+    ends ^= end_bit;
+    span &= end_bit | (end_bit - 1);
+    if (!end_word(sc, &walk->runs, start, base + (size_t)__builtin_ctzll(end_bit),
+                  (c.wrong & span) != 0))
+      return false;
+  }
+  return true;
+}
+
+// Writes the values of the OUTPUT line whose words lie in data[words, newline),
+// walked group by group, and returns true; returns false, having written and
+// counted nothing, for a line that is the exact path's. Values that stand one
+// delimiter apart are copied as one run.
+[[gnu::always_inline]] static inline bool walk_output_line(scan *sc, size_t words, size_t newline,
+                                                           window_function make_window) {
+  word_walk walk = {{sc->written, 0, 0, false, 0}, {false, 0, false}};
+  for (size_t low = words;;) {
+    size_t place = window_place(sc, low, words, newline, make_window);
+    size_t base = sc->origin + group_size * place;
     uint64_t range = line_range(base, low, newline);
     if (sc->classes[place].nul & range)
       return false;  // the words would end at the NUL
-    const group_check &c = sc->checks[place];
-    uint64_t starts = c.start & range, ends = c.end & range;
-    for (;;) {
-      if (open == SIZE_MAX && starts && !((c.wrong | c.gap) & range & -(starts & -starts))) {
-        // The words from the next one on: all values, one delimiter apart.
-        uint64_t last_start = (uint64_t)1 << (63 - __builtin_clzll(starts));
-        uint64_t whole = ends & (last_start - 1);  // the ends of the words before the last
-        uint64_t last_end = ends & ~(last_start - 1);
-        size_t first = base + (size_t)__builtin_ctzll(starts);
-        if (last_end)
-          add_values(sc, &r, first, base + (size_t)__builtin_ctzll(last_end), bit_count(whole) + 1);
-        else if (whole)
-          add_values(sc, &r, first, base + 63 - (size_t)__builtin_clzll(whole), bit_count(whole));
-        if (!last_end)
-          open = base + (size_t)__builtin_ctzll(last_start);
-        open_wrong = false;
-        break;
-      }
-      size_t start;
-      uint64_t span;  // the word's bits in this group, from its first byte or low on
-      bool wrong;
-      if (open != SIZE_MAX) {
-        start = open;
-        open = SIZE_MAX;
-        span = range;  // a window made afresh may hold earlier bytes of the group
-        wrong = open_wrong;
-      } else if (starts) {
-        uint64_t start_bit = starts & -starts;
-        starts ^= start_bit;
-        start = base + (size_t)__builtin_ctzll(start_bit);
-        span = -start_bit;
-        wrong = false;
-      } else {
-        break;
-      }
-      if (!ends) {
-        open = start;
-        open_wrong = wrong || (c.wrong & span);
-        break;
-      }
-      uint64_t end_bit = ends & -ends;
-      ends ^= end_bit;
-      size_t end = base + (size_t)__builtin_ctzll(end_bit);
-      span &= end_bit | (end_bit - 1);
-      if (wrong || (c.wrong & span)) {
-        char first = data[start];
-        if (first == ':' || is_quoting(first))
-          return false;  // the error or the warning
-        continue;
-      }
-      add_values(sc, &r, start, end, 1);
-    }
+    if (!take_group_words(sc, &walk, place, range))
+      return false;
     // Without vector registers, the run so far while the masks of its groups are at
-    // hand: the rest of it follows on at r.at.
-    if (!sc->run->masks->wide && r.in_run && r.start < r.end) {
-      r.at = copy_run(sc, r.at, r.start, r.end);
-      r.start = r.end;
+    // hand: the rest of it follows on at runs.at.
+    value_runs &runs = walk.runs;
+    if (!sc->run->masks->wide && runs.in_run && runs.start < runs.end) {
+      runs.at = copy_run(sc, runs.at, runs.start, runs.end);
+      runs.start = runs.end;
     }
-    if (newline - base < 64)
+    if (newline - base < group_size)
       break;
-    low = base + 64;
+    low = base + group_size;
   }
-  if (r.in_run)
-    r.at = copy_run(sc, r.at, r.start, r.end);
-  end_line(sc, r.at, r.values);
+  if (walk.runs.in_run)
+    walk.runs.at = copy_run(sc, walk.runs.at, walk.runs.start, walk.runs.end);
+  end_line(sc, walk.runs.at, walk.runs.values);
   return true;
+}
+
+// The OUTPUT line whose words lie in data[words, newline) when it fits in one
+// window and is common: its values written from the window's masks without a walk
+// over its words (true), or nothing done (false).
+[[gnu::always_inline]] static inline bool take_common_line(scan *sc, size_t words, size_t newline,
+                                                           window_function make_window) {
+  // A longer line would be classified again from its start when it is not common.
+  if (!fits_window(words, newline))
+    return false;
+  window_place(sc, words, words, newline, make_window);
+  if (newline - sc->origin < group_size * sc->window_count)
+    return copy_values_in_window(sc, words, newline) || skip_words_in_window(sc, words, newline);
+  return copy_values_line(sc, words, newline, make_window);
+}
+
+// Writes the values of the OUTPUT line whose words lie in data[words, newline),
+// newline being its newline, and returns true; returns false, having written and
+// counted nothing, when the line is the exact path's.
+[[gnu::always_inline]] static inline bool take_output_line_in(scan *sc, size_t words,
+                                                              size_t newline,
+                                                              window_function make_window) {
+  if (__builtin_expect(take_common_line(sc, words, newline, make_window), true))
+    return true;
+  return walk_output_line(sc, words, newline, make_window);
 }
 
 // What take_line() did with a line.
 enum line_taken { line_left, line_ignored, line_output };
 
-// Handles the line data[from, newline]: ignored when its first word is not
-// OUTPUT, the exact path's when the keyword is followed by a NUL. The keyword test
-// reads at most seven bytes past the blanks: the newline among them fails it first,
-// and so does a NUL, as in the exact loop.
-static inline line_taken take_line(scan *sc, size_t from, size_t newline) {
-  const char *data = sc->data;
-  size_t keyword = from;
-  char c = data[keyword];
-  while (c == ' ' || c == '\t')
-    c = data[++keyword];
-  if (c != 'O' || memcmp(data + keyword + 1, "UTPUT", 5) != 0)
+// Handles the line data[line_start, newline]: ignored when its first word is not
+// OUTPUT, the exact path's when the keyword is followed by a NUL. The keyword's
+// test stops at the newline, as at any byte that differs from the keyword.
+[[gnu::always_inline]] static inline line_taken take_line(scan *sc, size_t line_start,
+                                                          size_t newline,
+                                                          output_line_function take_output_line) {
+  const char *keyword_end;
+  switch (test_output_keyword(sc->data + line_start, &keyword_end)) {
+  case keyword_other:
     return line_ignored;
-  char delimiter = data[keyword + 6];
-  if (delimiter != ' ' && delimiter != '\t')
-    return delimiter == '\0' ? line_left : line_ignored;  // OUTPUT, then a NUL: no words
-  sc->streak = from == sc->after_output;
-  if (!take_output_line(sc, keyword + 7, newline))
+  case keyword_then_nul:
+    return line_left;  // OUTPUT, then a NUL: no words, which the exact path decides
+  case keyword_then_delimiter:
+    break;
+  }
+  sc->streak = line_start == sc->after_output;
+  if (!take_output_line(sc, (size_t)(keyword_end + 1 - sc->data), newline))
     return line_left;
   sc->after_output = newline + 1;
   return line_output;
@@ -589,96 +662,92 @@ static inline line_taken take_line(scan *sc, size_t from, size_t newline) {
 // Why a scan stopped at a line that does not end in the data: more input is
 // needed, unless the line has its most bytes already (too long for the exact path
 // to report).
-static inline whole_lines_stop unended(const scan *sc, size_t from, size_t available) {
-  return available - from >= sc->run->most ? whole_lines_exact : whole_lines_more_input;
+[[gnu::always_inline]] static inline whole_lines_stop unended(const scan *sc, size_t line_start,
+                                                              size_t available) {
+  return available - line_start >= sc->run->most ? whole_lines_refused : whole_lines_open;
 }
 
 // One memchr() a line: the portable path.
-static size_t lines_by_memchr(scan *sc, size_t available, whole_lines_stop *stop) {
+[[gnu::always_inline]] static inline size_t lines_by_memchr(scan *sc, size_t available,
+                                                            whole_lines_stop *stop,
+                                                            output_line_function take_output_line) {
   const size_t most = sc->run->most;
   unsigned long lines = 0;
-  size_t from = 0;
+  size_t line_start = 0;
   for (;;) {
-    size_t limit = available - from < most ? available - from : most;
-    const char *found = (const char *)memchr(sc->data + from, '\n', limit);
+    size_t limit = available - line_start < most ? available - line_start : most;
+    const char *found = (const char *)memchr(sc->data + line_start, '\n', limit);
     if (!found) {
-      *stop = unended(sc, from, available);
+      *stop = unended(sc, line_start, available);
       break;
     }
     size_t newline = (size_t)(found - sc->data);
-    if (take_line(sc, from, newline) == line_left) {
-      *stop = whole_lines_exact;
+    if (take_line(sc, line_start, newline, take_output_line) == line_left) {
+      *stop = whole_lines_refused;
       break;
     }
     lines++;
-    from = newline + 1;
+    line_start = newline + 1;
   }
   sc->run->line_number += lines;
-  return from;
+  return line_start;
 }
 
-enum { newline_batch = 32 };
+// Groups whose newline masks are made at a time.
+static const size_t newline_batch = 32;
 
 // The newlines from masks made 32 groups (2 KiB) at a time, each line a bit search.
-static size_t lines_by_masks(scan *sc, size_t available, whole_lines_stop *stop) {
+[[gnu::always_inline]] static inline size_t lines_by_masks(scan *sc, size_t available,
+                                                           whole_lines_stop *stop,
+                                                           output_line_function take_output_line) {
   const size_t most = sc->run->most;
+  const size_t groups = sc->groups;
   unsigned long lines = 0;
   uint64_t masks[newline_batch];
   size_t batch = 0, count = 0;  // masks[0, count) are of the groups from batch on
   size_t group = 0;             // the group of current
   uint64_t current = 0;         // its newlines not taken yet
-  size_t from = 0;
+  size_t line_start = 0;
   for (;;) {
     while (current == 0) {
-      if ((count > 0 && ++group >= sc->groups) || group >= sc->groups) {
-        *stop = unended(sc, from, available);
+      if (count > 0)
+        group++;  // past the group of the newlines taken, unless no batch is made yet
+      if (group >= groups) {
+        *stop = unended(sc, line_start, available);
         sc->run->line_number += lines;
-        return from;
+        return line_start;
       }
       if (group >= batch + count) {
         batch = group;
-        count =
-            sc->groups - batch < (size_t)newline_batch ? sc->groups - batch : (size_t)newline_batch;
-        sc->run->masks->newlines(sc->data + 64 * batch, count, masks);
-        if (batch + count == sc->groups && available % 64 != 0)
-          masks[count - 1] &= ((uint64_t)1 << (available % 64)) - 1;
+        count = groups - batch < newline_batch ? groups - batch : newline_batch;
+        sc->run->masks->newlines(sc->data + group_size * batch, count, masks);
+        if (batch + count == groups && available % group_size != 0)
+          masks[count - 1] &= ((uint64_t)1 << (available % group_size)) - 1;
       }
       current = masks[group - batch];
     }
-    size_t newline = 64 * group + (size_t)__builtin_ctzll(current);
+    size_t newline = group_size * group + (size_t)__builtin_ctzll(current);
     current &= current - 1;
     // Too long: the exact loop reports it.
-    if (newline - from >= most || take_line(sc, from, newline) == line_left) {
-      *stop = whole_lines_exact;
+    if (newline - line_start >= most ||
+        take_line(sc, line_start, newline, take_output_line) == line_left) {
+      *stop = whole_lines_refused;
       sc->run->line_number += lines;
-      return from;
+      return line_start;
     }
     lines++;
-    from = newline + 1;
+    line_start = newline + 1;
   }
 }
 
-// This file is compiled twice on x86-64: once for the baseline, and once more,
-// as whole_lines_bits.cpp, for processors with the bit instructions (BMI1, BMI2
-// and POPCNT), which the checks and the counts of the masks use at every group.
-// Each copy has its own scan; whole_lines_take() picks one. The build defines
-// WHOLE_LINES_BITS_BUILT where it compiles the second copy.
-#if defined(WHOLE_LINES_BIT_INSTRUCTIONS)
-#define WHOLE_LINES_SCAN whole_lines_scan_bits
-#else
-#define WHOLE_LINES_SCAN whole_lines_scan_baseline
-#endif
-
-// whole_lines_take() on this copy's instructions.
-size_t WHOLE_LINES_SCAN(whole_lines_run *run, const char *data, size_t available,
-                        whole_lines_stop *stop);
-
-size_t WHOLE_LINES_SCAN(whole_lines_run *run, const char *data, size_t available,
-                        whole_lines_stop *stop) {
+// One call's scan, on the instructions of the entry that inlines it.
+[[gnu::always_inline]] static inline size_t scan_lines(whole_lines_run *run, const char *data,
+                                                       size_t available, whole_lines_stop *stop,
+                                                       output_line_function take_output_line) {
   scan sc;
   sc.run = run;
   sc.data = data;
-  sc.groups = (available + 63) / 64;
+  sc.groups = (available + last_bit) / group_size;
   sc.available = available;
   sc.origin = 0;
   sc.window_count = 0;
@@ -688,8 +757,8 @@ size_t WHOLE_LINES_SCAN(whole_lines_run *run, const char *data, size_t available
   sc.written = run->written;
   sc.any_value = value_count != 0;
   sc.values = 0;
-  size_t taken = run->masks->wide ? lines_by_masks(&sc, available, stop)
-                                  : lines_by_memchr(&sc, available, stop);
+  size_t taken = run->masks->wide ? lines_by_masks(&sc, available, stop, take_output_line)
+                                  : lines_by_memchr(&sc, available, stop, take_output_line);
   long long count = value_count + sc.values;
   value_count = count > INT_MAX ? INT_MAX : (int)count;
   if (sc.written > run->written) {
@@ -700,36 +769,42 @@ size_t WHOLE_LINES_SCAN(whole_lines_run *run, const char *data, size_t available
   return taken;
 }
 
-#if !defined(WHOLE_LINES_BIT_INSTRUCTIONS)
+// One copy of the scan, named for its instructions: its entry, and apart from the
+// line loop the window's masks and checks and the values of an OUTPUT line, which
+// would make the loop large; each inlines all else it reaches (every other
+// function here is always_inline), so that the whole copy is compiled for the
+// instructions of attributes.
+#define SCAN_COPY(copy, attributes)                                                              \
+  [[gnu::noinline]] attributes static void make_window_##copy(scan *sc, size_t origin,           \
+                                                              size_t last) {                     \
+    make_window_in(sc, origin, last);                                                            \
+  }                                                                                              \
+  [[gnu::noinline]] attributes static bool take_output_line_##copy(scan *sc, size_t words,       \
+                                                                   size_t newline) {             \
+    return take_output_line_in(sc, words, newline, make_window_##copy);                          \
+  }                                                                                              \
+  attributes static size_t scan_##copy(whole_lines_run *run, const char *data, size_t available, \
+                                       whole_lines_stop *stop) {                                 \
+    return scan_lines(run, data, available, stop, take_output_line_##copy);                      \
+  }
+
+SCAN_COPY(baseline, )
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+SCAN_COPY(bits, BYTE_MASK_BIT_INSTRUCTIONS)
+#endif
+
 size_t whole_lines_room(size_t available) {
   // The values of a line never outgrow it: the keyword and its delimiter make up
   // for the terminator, each value's delimiter for its separator. The copies of
   // short words may write 64 bytes past the last value.
-  return available + 64;
+  return available + group_size;
 }
-
-#if defined(WHOLE_LINES_BITS_BUILT)
-size_t whole_lines_scan_bits(whole_lines_run *run, const char *data, size_t available,
-                             whole_lines_stop *stop);
-
-// Whether the scan with the bit instructions runs for masks: on the AVX2 and
-// AVX-512 paths, whose processors have those instructions, once the processor
-// says so too. The portable and SSE2 paths keep the baseline's scan, as a
-// processor without AVX2 runs it.
-static bool with_bit_instructions(const byte_mask_ops *masks) {
-  return (masks == byte_mask_ops_of(byte_mask_avx2) ||
-          masks == byte_mask_ops_of(byte_mask_avx512)) &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
-}
-#endif
 
 size_t whole_lines_take(whole_lines_run *run, const char *data, size_t available,
                         whole_lines_stop *stop) {
-#if defined(WHOLE_LINES_BITS_BUILT)
-  if (with_bit_instructions(run->masks))
-    return whole_lines_scan_bits(run, data, available, stop);
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+  if (run->masks->bit_instructions)
+    return scan_bits(run, data, available, stop);
 #endif
-  return whole_lines_scan_baseline(run, data, available, stop);
+  return scan_baseline(run, data, available, stop);
 }
-#endif

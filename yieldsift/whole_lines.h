@@ -37,8 +37,8 @@ struct whole_lines_run {
 
 // Why whole_lines_take() stopped.
 enum whole_lines_stop {
-  whole_lines_more_input,  // the data ends inside a line shorter than run->most bytes
-  whole_lines_exact,       // the line at the bytes taken is the exact path's
+  whole_lines_open,        // the data ends inside a line shorter than run->most bytes
+  whole_lines_refused,     // the line at the bytes taken is the exact path's
   whole_lines_lost_output  // run->out is in error after the values written
 };
 

@@ -39,10 +39,12 @@ done
 [ -n "${SLURM_ARRAY_TASK_ID:-}" ] || fail "no SLURM_ARRAY_TASK_ID; submit it with sbatch --array=1-TASKS"
 [ -x "$tree/examples/queue/replicate" ] ||
   fail "no examples/queue/replicate in '$tree'; give the source tree's path with -t TREE"
-whole='^[1-9][0-9]*$'
+# Whole numbers from 1, of at most 18 digits: bash's arithmetic wraps past 2^63.
+whole='^[1-9][0-9]{0,17}$'
 [[ $block =~ $whole ]] || fail "-b BLOCK must be a whole number from 1: '$block'"
 [[ $replications =~ $whole ]] || fail "-R R must be a whole number from 1: '$replications'"
 task=$SLURM_ARRAY_TASK_ID
+[[ $task =~ $whole ]] || fail "task $task is no task of this array: submit it with sbatch --array=1-TASKS"
 first=$(((task - 1) * block + 1))
 last=$((task * block < replications ? task * block : replications))
 tasks=$(((replications + block - 1) / block))

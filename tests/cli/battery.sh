@@ -52,9 +52,9 @@ fi
 refusals=(
   "five six|lehmer_words: value 4 (state 289626) does not follow the one before"
   "wide|lehmer_words: value 1 (5.6194840025247466e-05) is not a state / 2147483647"
-  "cut|lehmer_words: the trace ends inside a record after 3 values"
+  "truncated|lehmer_words: the trace ends inside a record after 3 values"
 )
-{ cat five; printf 'abc'; } >cut
+{ cat five; printf 'abc'; } >truncated
 for refusal in "${refusals[@]}"; do
   IFS='|' read -r files message <<<"$refusal"
   # shellcheck disable=SC2086  # files are words

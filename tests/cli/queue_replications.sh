@@ -150,13 +150,30 @@ done
 calls=$(grep -c -- '^-d 20000 -N 20000 ' "$scratch/generator-calls")
 [ "$calls" = 6 ] || { echo "-i 3-5: $calls of 6 generator calls with -d 20000:" "$(cat "$scratch/generator-calls")" >&2; fail=1; }
 
-# Blocks outside 1..R, or the wrong way round, are refused with the usage text.
+# Blocks outside 1..R, or the wrong way round, are refused with the usage text;
+# so are an empty block and numbers past bash's 64-bit arithmetic (2^64 + 1 would
+# wrap to 1).
 usage_text=$(sed -n '6,9p' "$replicate" | cut -c3-)
-for block in 5-3 0-2 3-31 3- -3 3-4-5 x 31; do
+for block in 5-3 0-2 3-31 3- -3 3-4-5 x 31 '' 18446744073709551617 1-18446744073709551618 \
+  9223372036854775808; do
   "$replicate" -d "$bin" -i "$block" "$scratch/bad-block" >"$scratch/out" 2>&1
   got=$?
   if [ "$got" != 1 ] || [ "$(cat "$scratch/out")" != "$usage_text" ] || [ -e "$scratch/bad-block" ]; then
     echo "-i $block: status $got, output: $(cat "$scratch/out")" >&2
+    fail=1
+  fi
+done
+
+# The batch script refuses, in one line, a task index that is no task of its
+# array (an array may be numbered from 0), before replicate runs.
+sbatch_script=$(dirname "${BASH_SOURCE[0]}")/../../examples/cluster/queue.sbatch
+tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+for task in 0 x 18446744073709551617; do
+  got=$(SLURM_ARRAY_TASK_ID=$task bash "$sbatch_script" -t "$tree" -R 30 "$scratch/task" 2>&1)
+  status=$?
+  expected="queue.sbatch: task $task is no task of this array: submit it with sbatch --array=1-TASKS"
+  if [ "$status" != 1 ] || [ "$got" != "$expected" ] || [ -e "$scratch/task" ]; then
+    echo "queue.sbatch task $task: status $status, output: $got" >&2
     fail=1
   fi
 done

@@ -11,7 +11,7 @@ bin=$(cd "$1" && pwd)
 fail=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+cd "$scratch" || exit 1
 complain() {
   echo "$*" >&2
   fail=1

@@ -167,11 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   for (int path = 0; path < byte_mask_paths; path++) {
-    const byte_mask_ops *masks = byte_mask_ops_of((byte_mask_path)path);
-    if (!masks)
-      continue;
-    if (run_once(words, input, block_size, masks) != exact)
-      abort();  // a path that disagrees with the byte-by-byte one
+    for (bool bits : {false, true}) {
+      const byte_mask_ops *masks = byte_mask_copy_of((byte_mask_path)path, bits);
+      if (!masks)
+        continue;
+      if (run_once(words, input, block_size, masks) != exact)
+        abort();  // a path or a copy that disagrees with the byte-by-byte one
+    }
   }
   return 0;
 }

@@ -40,14 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string input((const char *)data + 2, size - 2);
 
   stream_run expected = run(fgets_line_loop, input, false, settings);
-  // The exact path (-1) and the masks of every path the processor has.
+  // The exact path (-1) and the masks of every path the processor has, with each
+  // copy of the fast room's scan it can run.
   for (int path = -1; path < byte_mask_paths; path++) {
-    settings.masks = path < 0 ? nullptr : byte_mask_ops_of((byte_mask_path)path);
-    if (path >= 0 && !settings.masks)
-      continue;
-    stream_run got = run(line_loop_run, input, with_descriptor, settings);
-    if (got != expected)
-      abort();
+    for (bool bits : {false, true}) {
+      settings.masks = path < 0 ? nullptr : byte_mask_copy_of((byte_mask_path)path, bits);
+      if ((path >= 0 && !settings.masks) || (path < 0 && bits))
+        continue;
+      stream_run got = run(line_loop_run, input, with_descriptor, settings);
+      if (got != expected)
+        abort();
+    }
   }
   return 0;
 }

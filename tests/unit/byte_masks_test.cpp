@@ -50,27 +50,26 @@ static std::string test_groups(size_t groups) {
   return bytes;
 }
 
-class ByteMasks : public testing::TestWithParam<byte_mask_path> {};
+// The masks of each path; the copy of the rooms' scans beside them is not theirs
+// to test.
+class ByteMasks : public MaskPathSuite {};
 
 TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
-  const byte_mask_ops *ops = byte_mask_ops_of(GetParam());
-  if (!ops)
-    MASK_PATH_SKIP(GetParam());
   enum { groups = 64 };
   std::string bytes = test_groups(groups);
   for (int shift = 0; shift < 64; shift += 7) {
     std::string shifted = bytes.substr(shift) + std::string(shift, 'x');
     byte_masks got[groups];
     uint64_t newlines[groups];
-    ops->classify(shifted.data(), groups, got);
-    ops->newlines(shifted.data(), groups, newlines);
+    masks->classify(shifted.data(), groups, got);
+    masks->newlines(shifted.data(), groups, newlines);
     // The rows a little longer than the groups, as a caller may make them.
     constexpr size_t stride = groups + 3;
     uint64_t numbers[number_classes * stride];
-    ops->classify_numbers(shifted.data(), groups, numbers, stride);
+    masks->classify_numbers(shifted.data(), groups, numbers, stride);
     for (int g = 0; g < groups; g++) {
       byte_masks want = expected_masks((const unsigned char *)shifted.data() + 64 * g);
-      SCOPED_TRACE(testing::Message() << ops->name << ", shift " << shift << ", group " << g);
+      SCOPED_TRACE(testing::Message() << masks->name << ", shift " << shift << ", group " << g);
       EXPECT_EQ(got[g].newline, want.newline);
       EXPECT_EQ(got[g].blank, want.blank);
       EXPECT_EQ(got[g].digit, want.digit);
@@ -95,21 +94,18 @@ TEST_P(ByteMasks, CopiesEveryByteWithBlanksAndTabsMadeOneByte) {
   // Every length up to three groups and a half, from every offset of a group, to
   // a destination at another offset: the bytes up to the length are the source's
   // with each blank and tab made the byte, whatever the copy writes past them.
-  const byte_mask_ops *ops = byte_mask_ops_of(GetParam());
-  if (!ops)
-    MASK_PATH_SKIP(GetParam());
   std::string bytes = test_groups(8);
   for (char made : {'\n', ' ', '\t', '\0'}) {
     for (size_t length = 0; length <= 224; length++) {
       size_t offset = (length * 13) % 64;
       std::vector<char> to(length + 64 + 5, '#');
-      ops->copy_blanks_made(to.data() + 5, bytes.data() + offset, length, made);
+      masks->copy_blanks_made(to.data() + 5, bytes.data() + offset, length, made);
       std::string want = bytes.substr(offset, length);
       for (char &c : want)
         if (c == ' ' || c == '\t')
           c = made;
       ASSERT_EQ(std::string(to.data() + 5, length), want)
-          << ops->name << ", length " << length << ", made " << (int)made;
+          << masks->name << ", length " << length << ", made " << (int)made;
       ASSERT_EQ(std::string(to.data(), 5), "#####") << "nothing is written before the copy";
     }
   }
@@ -136,10 +132,12 @@ static std::set<std::string> processor_flags() {
   return flags;
 }
 
-// A path and the processor flags it needs.
+// A path, the processor flags it needs, and whether the rooms' scans built for
+// the bit instructions run beside it where the processor has them.
 struct path_needs {
   byte_mask_path path;
   std::vector<std::string> flags;
+  bool bit_instructions;
 };
 
 TEST(ByteMasks, EachPathIsThereExactlyWhenTheKernelListsItsFlags) {
@@ -150,12 +148,14 @@ TEST(ByteMasks, EachPathIsThereExactlyWhenTheKernelListsItsFlags) {
   const std::set<std::string> flags = processor_flags();
 #if defined(__x86_64__)
   ASSERT_TRUE(flags.count("sse2")) << "no flags line in /proc/cpuinfo";
-  const path_needs rows[] = {{byte_mask_portable, {}},
-                             {byte_mask_sse2, {"sse2"}},
-                             {byte_mask_avx2, {"avx2"}},
-                             {byte_mask_avx512, {"avx512f", "avx512bw"}}};
+  const path_needs rows[] = {{byte_mask_portable, {}, false},
+                             {byte_mask_sse2, {"sse2"}, false},
+                             {byte_mask_avx2, {"avx2"}, true},
+                             {byte_mask_avx512, {"avx512f", "avx512bw"}, true}};
+  const bool bits = flags.count("bmi1") && flags.count("bmi2") && flags.count("popcnt");
 #else
-  const path_needs rows[] = {{byte_mask_portable, {}}};
+  const path_needs rows[] = {{byte_mask_portable, {}, false}};
+  const bool bits = false;
 #endif
   const byte_mask_ops *widest = nullptr;
   for (const path_needs &row : rows) {
@@ -164,8 +164,17 @@ TEST(ByteMasks, EachPathIsThereExactlyWhenTheKernelListsItsFlags) {
       has = has && flags.count(flag);
     SCOPED_TRACE(byte_mask_path_name(row.path));
     EXPECT_EQ(byte_mask_ops_of(row.path) != nullptr, has);
-    if (has)
+    EXPECT_EQ(byte_mask_copy_of(row.path, false) != nullptr, has);
+    EXPECT_EQ(byte_mask_copy_of(row.path, true) != nullptr, has && bits);
+    if (has) {
       widest = byte_mask_ops_of(row.path);
+      EXPECT_EQ(widest->bit_instructions, row.bit_instructions && bits);
+      EXPECT_EQ(widest, byte_mask_copy_of(row.path, row.bit_instructions && bits));
+      EXPECT_FALSE(byte_mask_copy_of(row.path, false)->bit_instructions);
+      if (bits) {
+        EXPECT_TRUE(byte_mask_copy_of(row.path, true)->bit_instructions);
+      }
+    }
   }
   const byte_mask_ops *best = byte_mask_best();
   ASSERT_NE(best, nullptr);

@@ -62,6 +62,43 @@ static std::vector<std::string> random_words(const char *const *list, size_t cou
   return words;
 }
 
+// One random agreement test: rounds of spec words drawn from a list and an input
+// made for them, each run on the masks under test against a reference run.
+struct random_agreement {
+  const char *const *spec_words;  // the list the words are drawn from
+  size_t spec_count;
+  int most_words;  // words a round at most
+  unsigned seed;
+  int rounds;
+  std::string (*input)(const std::vector<std::string> &words, int round, std::mt19937 &random);
+  const byte_mask_ops *reference;  // the masks of the reference run, at the default block
+  bool every_block;                // the runs under test at every block size, or the default
+  int fewest_failed, most_failed;  // the failed reference runs lie strictly between these
+};
+
+// Runs test on masks: each round's run equals the reference run, and both outcomes
+// occur often enough for the comparison to be worth something.
+static void expect_agreement(const random_agreement &test, const byte_mask_ops *masks) {
+  std::mt19937 random(test.seed);
+  int failed_runs = 0;
+  for (int round = 0; round < test.rounds; round++) {
+    const std::vector<std::string> words =
+        random_words(test.spec_words, test.spec_count, test.most_words, random);
+    const std::string input = test.input(words, round, random);
+    const stream_run reference = run_fieldprobe(words, input, input_block_capacity, test.reference);
+    failed_runs += reference.status != 0;
+    for (size_t block : block_sizes) {
+      if (!test.every_block && block != input_block_capacity)
+        continue;
+      ASSERT_EQ(run_fieldprobe(words, input, block, masks), reference)
+          << "words " << testing::PrintToString(words) << ", input "
+          << testing::PrintToString(input) << " in blocks of " << block;
+    }
+  }
+  EXPECT_GT(failed_runs, test.fewest_failed);
+  EXPECT_LT(failed_runs, test.most_failed);
+}
+
 struct run_case {
   std::vector<std::string> words;
   std::string input;
@@ -143,37 +180,31 @@ TEST(Fieldprobe, LinesFieldsAndPushBacksAcrossBlockEnds) {
   expect_runs(rows, sizeof rows / sizeof rows[0]);
 }
 
-TEST(Fieldprobe, RandomInputsGiveTheSameRunAtEveryBlockSize) {
-  // Bytes that make and break numbers, whitespace, and bytes no field takes.
+// Bytes that make and break numbers, whitespace, and bytes no field takes; or
+// whole numbers and their pieces, in every shape a scan can take.
+static std::string random_bytes(const std::vector<std::string> &, int round, std::mt19937 &random) {
   const std::string alphabet = std::string("0000111223456789+-..eE   \t\n\n\n\r\vx\xff\0", 35);
+  std::string input;
+  const size_t length = random() % 200;
+  if (round % 2 == 0) {
+    for (size_t i = 0; i < length; i++)
+      input += alphabet[random() % alphabet.size()];
+  } else {
+    const char *const pieces[] = {"12", "0", "007", "9",  ".",     "5.",    ".25", "-",
+                                  "+",  "e", "E",   "e-", "1.5e3", "40e-2", "-0",  "+3",
+                                  " ",  " ", "\t",  "\n", "\n",    "\r\n",  "x",   "123456789012"};
+    while (input.size() < length % 24)  // short: some of these runs pass
+      input += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+  }
+  return input;
+}
+
+TEST(Fieldprobe, RandomInputsGiveTheSameRunAtEveryBlockSize) {
   const char *const spec_words[] = {"d",   "U",   "N", "u",    "n",     "",     "F2", "S1",
                                     "f1+", "s2+", "*", "f2s1", "S2f3+", "F1s3", "E1", "E2+"};
-  std::mt19937 random(20261220);
-  int failed_runs = 0;
-  for (int round = 0; round < 400; round++) {
-    const std::vector<std::string> words =
-        random_words(spec_words, sizeof spec_words / sizeof spec_words[0], 4, random);
-    std::string input;
-    const size_t length = random() % 200;
-    if (round % 2 == 0) {
-      for (size_t i = 0; i < length; i++)
-        input += alphabet[random() % alphabet.size()];
-    } else {  // whole numbers and their pieces, in every shape a scan can take
-      const char *const pieces[] = {
-          "12",    "0",     "007", "9",  ".", "5.", ".25", "-",  "+",  "e",    "E", "e-",
-          "1.5e3", "40e-2", "-0",  "+3", " ", " ",  "\t",  "\n", "\n", "\r\n", "x", "123456789012"};
-      while (input.size() < length % 24)  // short: some of these runs pass
-        input += pieces[random() % (sizeof pieces / sizeof pieces[0])];
-    }
-    const stream_run reference = run_fieldprobe(words, input, input_block_capacity);
-    failed_runs += reference.status != 0;
-    for (size_t block : block_sizes)
-      ASSERT_EQ(run_fieldprobe(words, input, block), reference)
-          << "input " << testing::PrintToString(input) << " in blocks of " << block;
-  }
-  // The comparison is worth something only when both outcomes occur.
-  EXPECT_GT(failed_runs, 40);
-  EXPECT_LT(failed_runs, 400);
+  expect_agreement({spec_words, sizeof spec_words / sizeof spec_words[0], 4, 20261220, 400,
+                    random_bytes, byte_mask_best(), true, 40, 400},
+                   byte_mask_best());
 }
 
 TEST(Fieldprobe, ValidTablesPassWholeAtEveryBlockSize) {
@@ -334,82 +365,68 @@ TEST_P(FieldprobePaths, ABenchTableGivesTheByteByByteRun) {
             run_fieldprobe(words, table, input_block_capacity, nullptr));
 }
 
-TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
-  // Tables of common field shapes with a few damaged fields, empty, blank and
-  // CRLF lines, lines around 64 bytes long and longer: every path through the
-  // common lines against the byte-by-byte path alone, at every block size.
-  const char *const spec_words[] = {"d",  "U",  "N",   "u",  "n",  "*",  "",
-                                    "f3", "F2", "f2+", "S2", "s3", "E7", "E2+"};
-  std::mt19937 random(20261221);
-  int failed_runs = 0;
-  const int rounds = 120;
-  for (int round = 0; round < rounds; round++) {
-    const std::vector<std::string> words =
-        random_words(spec_words, sizeof spec_words / sizeof spec_words[0], 7, random);
-    const int count = (int)words.size();
-    const int damage = round % 4 == 0 ? 0 : 1 + (int)(random() % 3);  // per 100 fields
-    std::string input;
-    const int lines = 10 + (int)(random() % 80);
-    for (int line = 0; line < lines; line++) {
-      if (random() % 40 == 0) {
-        input += random() % 2 ? "\n" : " \t\n";  // empty and blank lines
-        continue;
-      }
-      if (random() % 8 == 0)
-        input += random() % 2 ? " " : "\t\v";
-      for (int field = 0; field < count; field++) {
-        std::string text = valid_field(words[field], random);
-        if ((int)(random() % 100) < damage)
-          text = damaged_field(text, random);
-        input += text;
-        if (field + 1 < count)
-          input += random() % 6 == 0 ? "\t" : random() % 10 == 0 ? " \f " : " ";
-      }
-      if ((int)(random() % 200) < damage)
-        input += " surplus";
-      input += random() % 10 == 0 ? "\r\n" : "\n";
+// The spec words of the random tables.
+static const char *const table_words[] = {"d",  "U",  "N",   "u",  "n",  "*",  "",
+                                          "f3", "F2", "f2+", "S2", "s3", "E7", "E2+"};
+
+// Tables of common field shapes with a few damaged fields, empty, blank and CRLF
+// lines, lines around 64 bytes long and longer.
+static std::string random_table(const std::vector<std::string> &words, int round,
+                                std::mt19937 &random) {
+  const int count = (int)words.size();
+  const int damage = round % 4 == 0 ? 0 : 1 + (int)(random() % 3);  // per 100 fields
+  std::string input;
+  const int lines = 10 + (int)(random() % 80);
+  for (int line = 0; line < lines; line++) {
+    if (random() % 40 == 0) {
+      input += random() % 2 ? "\n" : " \t\n";  // empty and blank lines
+      continue;
     }
-    if (random() % 5 == 0)
-      input.pop_back();  // no newline at the end
-    const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
-    failed_runs += exact.status != 0;
-    for (size_t block : block_sizes)
-      ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
-          << "input " << testing::PrintToString(input) << " in blocks of " << block;
+    if (random() % 8 == 0)
+      input += random() % 2 ? " " : "\t\v";
+    for (int field = 0; field < count; field++) {
+      std::string text = valid_field(words[field], random);
+      if ((int)(random() % 100) < damage)
+        text = damaged_field(text, random);
+      input += text;
+      if (field + 1 < count)
+        input += random() % 6 == 0 ? "\t" : random() % 10 == 0 ? " \f " : " ";
+    }
+    if ((int)(random() % 200) < damage)
+      input += " surplus";
+    input += random() % 10 == 0 ? "\r\n" : "\n";
   }
-  // Both outcomes must occur for the comparison to be worth something.
-  EXPECT_GT(failed_runs, rounds / 10);
-  EXPECT_LT(failed_runs, rounds * 9 / 10);
+  if (random() % 5 == 0)
+    input.pop_back();  // no newline at the end
+  return input;
+}
+
+TEST_P(FieldprobePaths, TablesGiveTheByteByByteRunAtEveryBlockSize) {
+  expect_agreement({table_words, sizeof table_words / sizeof table_words[0], 7, 20261221, 120,
+                    random_table, nullptr, true, 12, 108},
+                   masks);
+}
+
+// Short tables, a third of their fields damaged: the first failing line ends a
+// run, so that each run holds the paths to the messages of one more.
+static std::string damaged_table(const std::vector<std::string> &words, int, std::mt19937 &random) {
+  const int count = (int)words.size();
+  std::string input;
+  for (int line = (int)(random() % 4); line >= 0; line--) {
+    for (int field = 0; field < count; field++) {
+      std::string text = valid_field(words[field], random);
+      if (random() % 3 == 0)
+        text = damaged_field(text, random);
+      input += text + (field + 1 < count ? " " : "\n");
+    }
+  }
+  return input;
 }
 
 TEST_P(FieldprobePaths, DamagedFieldsGiveTheByteByByteRun) {
-  // Short tables, a third of their fields damaged: the first failing line ends
-  // a run, so that each run holds the paths to the messages of one more.
-  const char *const spec_words[] = {"d",  "U",  "N",   "u",  "n",  "*",  "",
-                                    "f3", "F2", "f2+", "S2", "s3", "E7", "E2+"};
-  std::mt19937 random(41);
-  int failed_runs = 0;
-  const int rounds = 3000;
-  for (int round = 0; round < rounds; round++) {
-    const std::vector<std::string> words =
-        random_words(spec_words, sizeof spec_words / sizeof spec_words[0], 6, random);
-    const int count = (int)words.size();
-    std::string input;
-    for (int line = (int)(random() % 4); line >= 0; line--) {
-      for (int field = 0; field < count; field++) {
-        std::string text = valid_field(words[field], random);
-        if (random() % 3 == 0)
-          text = damaged_field(text, random);
-        input += text + (field + 1 < count ? " " : "\n");
-      }
-    }
-    const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
-    failed_runs += exact.status != 0;
-    ASSERT_EQ(run_fieldprobe(words, input, input_block_capacity, masks), exact)
-        << "words " << testing::PrintToString(words) << ", input " << testing::PrintToString(input);
-  }
-  EXPECT_GT(failed_runs, rounds / 4);
-  EXPECT_LT(failed_runs, rounds * 9 / 10);
+  expect_agreement({table_words, sizeof table_words / sizeof table_words[0], 6, 41, 3000,
+                    damaged_table, nullptr, false, 750, 2700},
+                   masks);
 }
 
 TEST_P(FieldprobePaths, RealFieldsAtTheEdgesOfTheirShortTestsGiveTheByteByByteRun) {
@@ -518,55 +535,59 @@ TEST_P(FieldprobePaths, LinesAcrossWindowsAndBlockEndsGiveTheByteByByteRunAtEver
   }
 }
 
-TEST_P(FieldprobePaths, LongLinesOfManyFieldsGiveTheByteByByteRun) {
-  // Lines of up to 90 fields, with long runs of white space and fields longer
-  // than a 64-byte word, a few damaged: every path against the byte-by-byte
-  // one at every block size.
-  const char *const spec_words[] = {"d",  "U",   "u",  "n",  "*",  "",   "f3",
-                                    "F2", "f2+", "S2", "s3", "E7", "E2+"};
-  std::mt19937 random(20261222);
-  int failed_runs = 0;
-  const int rounds = 60;
-  for (int round = 0; round < rounds; round++) {
-    const std::vector<std::string> words =
-        random_words(spec_words, sizeof spec_words / sizeof spec_words[0], 90, random);
-    const int count = (int)words.size();
-    std::string input;
-    for (int line = 1 + (int)(random() % 4); line > 0; line--) {
-      input += std::string(random() % 70, random() % 2 ? ' ' : '\t');
-      for (int field = 0; field < count; field++) {
-        std::string text = valid_field(words[field], random);
-        // A field longer than a word: more digits in front of an integer or
-        // a field skipped, which keep it valid.
-        if (random() % 8 == 0 && scan_is_digit(text[0]) &&
-            (words[field] == "d" || words[field] == "U" || words[field] == "u" ||
-             words[field] == "*"))
-          text = std::string(60 + random() % 40, '7') + text;
-        if (random() % 400 == 0)
-          text = damaged_field(text, random);
-        input += text;
-        input += field + 1 < count ? std::string(1 + (random() % 10 == 0 ? random() % 80 : 0), ' ')
-                                   : "\n";
-      }
+// Lines of up to 90 fields, with long runs of white space and fields longer than
+// a 64-byte word, a few damaged.
+static std::string long_lines(const std::vector<std::string> &words, int, std::mt19937 &random) {
+  const int count = (int)words.size();
+  std::string input;
+  for (int line = 1 + (int)(random() % 4); line > 0; line--) {
+    input += std::string(random() % 70, random() % 2 ? ' ' : '\t');
+    for (int field = 0; field < count; field++) {
+      std::string text = valid_field(words[field], random);
+      // A field longer than a word: more digits in front of an integer or a
+      // field skipped, which keep it valid.
+      if (random() % 8 == 0 && scan_is_digit(text[0]) &&
+          (words[field] == "d" || words[field] == "U" || words[field] == "u" ||
+           words[field] == "*"))
+        text = std::string(60 + random() % 40, '7') + text;
+      if (random() % 400 == 0)
+        text = damaged_field(text, random);
+      input += text;
+      input +=
+          field + 1 < count ? std::string(1 + (random() % 10 == 0 ? random() % 80 : 0), ' ') : "\n";
     }
-    const stream_run exact = run_fieldprobe(words, input, input_block_capacity, nullptr);
-    failed_runs += exact.status != 0;
-    for (size_t block : block_sizes)
-      ASSERT_EQ(run_fieldprobe(words, input, block, masks), exact)
-          << "words " << testing::PrintToString(words) << ", input "
-          << testing::PrintToString(input) << " in blocks of " << block;
   }
-  EXPECT_GT(failed_runs, rounds / 10);
-  EXPECT_LT(failed_runs, rounds * 9 / 10);
+  return input;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FieldprobePaths, testing::ValuesIn(mask_paths_built()),
+TEST_P(FieldprobePaths, LongLinesOfManyFieldsGiveTheByteByByteRun) {
+  const char *const spec_words[] = {"d",  "U",   "u",  "n",  "*",  "",   "f3",
+                                    "F2", "f2+", "S2", "s3", "E7", "E2+"};
+  expect_agreement({spec_words, sizeof spec_words / sizeof spec_words[0], 90, 20261222, 60,
+                    long_lines, nullptr, true, 6, 54},
+                   masks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FieldprobePaths, testing::ValuesIn(mask_copies_built()),
                          mask_path_test_name);
 
-TEST(Fieldprobe, TheProgramRunsOnTheFastestMasksAndTheDefaultBlock) {
+TEST(Fieldprobe, TheDefaultSettingsGiveTheByteByByteRun) {
+  // The program's own settings, on the random tables: the runs of the exact path
+  // alone at the default block.
   const fieldprobe_settings settings = fieldprobe_default_settings();
-  EXPECT_EQ(settings.masks, byte_mask_best());
-  EXPECT_EQ(settings.read_block_size, 0u);
+  ASSERT_NE(settings.masks, nullptr);  // the whole-line path is on
+  std::mt19937 random(20270106);
+  for (int round = 0; round < 40; round++) {
+    const std::vector<std::string> words =
+        random_words(table_words, sizeof table_words / sizeof table_words[0], 7, random);
+    const std::string input = random_table(words, round, random);
+    run_settings = settings;
+    std::vector<std::string> argv = words;
+    argv.insert(argv.begin(), "fieldprobe");
+    EXPECT_EQ(run_on_streams(run_body, argv, input),
+              run_fieldprobe(words, input, input_block_capacity, nullptr))
+        << "input " << testing::PrintToString(input);
+  }
 }
 
 // Reports a line of a pipe whose writer stays open: the run must end on the

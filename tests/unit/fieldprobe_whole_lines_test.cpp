@@ -172,5 +172,27 @@ TEST_P(FieldprobeWholeLines, TakesLinesOfAnyNumberOfFieldsAndNoFieldMoreOrLess) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FieldprobeWholeLines, testing::ValuesIn(mask_paths_built()),
+TEST_P(FieldprobeWholeLines, EachPlanKeepsItsOwnFields) {
+  // A second plan made and freed while the first is in use: the first still
+  // takes what its own spec takes (the sanitizer build sees any use of memory
+  // that the other plan freed).
+  field_spec positive, real;
+  parse_spec(&positive, "U");
+  parse_spec(&real, "f3");
+  const std::string block = "12\n7\n1.500\n" + std::string(input_block_margin + 64, ' ');
+  const unsigned char *bytes = (const unsigned char *)block.data();
+  whole_lines_plan integers, reals;
+  ASSERT_TRUE(whole_lines_plan_make(&integers, &positive, 1, masks));
+  ASSERT_TRUE(whole_lines_plan_make(&reals, &real, 1, masks));
+  whole_lines_plan_free(&reals);
+  unsigned long line = 0;
+  whole_lines_stop stop;
+  EXPECT_EQ(whole_lines_take(&integers, bytes, bytes + 11, &line, &stop) - bytes, 5);
+  EXPECT_EQ(line, 2u);
+  EXPECT_EQ(stop, whole_lines_refused);
+  whole_lines_plan_free(&integers);
+  whole_lines_plan_free(&integers);  // again: nothing is left to free
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FieldprobeWholeLines, testing::ValuesIn(mask_copies_built()),
                          mask_path_test_name);

@@ -82,26 +82,29 @@ static std::string random_input(std::mt19937 &random) {
   return input;
 }
 
-// The paths of the line loop: the exact one (-1) and the masks of each path this
-// build has.
-static std::vector<int> loop_paths() {
-  std::vector<int> paths = {-1};
-  for (byte_mask_path path : mask_paths_built())
-    paths.push_back(path);
+// The exact path of the line loop, as a parameter beside the paths of the masks.
+static const mask_path_copy exact_loop = {byte_mask_paths, false};
+
+// The paths of the line loop: the exact one and each path of the masks this build
+// has, with each copy of the fast room's scan.
+static std::vector<mask_path_copy> loop_paths() {
+  std::vector<mask_path_copy> paths = {exact_loop};
+  for (mask_path_copy copy : mask_copies_built())
+    paths.push_back(copy);
   return paths;
 }
 
-// The masks of path, or null for the exact path and for a path this processor lacks.
-static const byte_mask_ops *path_masks(int path) {
-  return path < 0 ? nullptr : byte_mask_ops_of((byte_mask_path)path);
+// The masks of copy, or null for the exact path and for a copy this processor lacks.
+static const byte_mask_ops *path_masks(mask_path_copy copy) {
+  return copy.path == exact_loop.path ? nullptr : byte_mask_copy_of(copy.path, copy.bits);
 }
 
 // Each path of the line loop, held to the fgets() loop.
-class LineLoopPaths : public testing::TestWithParam<int> {
+class LineLoopPaths : public testing::TestWithParam<mask_path_copy> {
  protected:
   void SetUp() override {
-    if (GetParam() >= 0 && !path_masks(GetParam()))
-      MASK_PATH_SKIP((byte_mask_path)GetParam());
+    if (GetParam().path != exact_loop.path && !path_masks(GetParam()))
+      MASK_PATH_SKIP(GetParam());
   }
 };
 
@@ -281,8 +284,8 @@ TEST_P(LineLoopPaths, FollowsTheFgetsLoopOnLinesLongerThanTheDefaultLimit) {
 }
 
 // The test's name for a path: the masks' own name.
-static std::string loop_path_name(const testing::TestParamInfo<int> &param) {
-  return param.param < 0 ? "exact" : byte_mask_path_name((byte_mask_path)param.param);
+static std::string loop_path_name(const testing::TestParamInfo<mask_path_copy> &param) {
+  return param.param.path == exact_loop.path ? "exact" : mask_path_test_name(param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LineLoopPaths, testing::ValuesIn(loop_paths()), loop_path_name);

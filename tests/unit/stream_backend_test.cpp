@@ -212,14 +212,12 @@ TEST(StreamBackendBudget, FixedDrawsAreTheDrawsTakenAndTheCountTimesThemIsTheBou
       EXPECT_EQ(short_one.trace, "");
       EXPECT_FALSE(short_one.moved);  // refused before anything is drawn
     }
-    // Output without end passes every budget (a value that draws nothing, as B's
-    // with n below 1, would write without end).
-    if (f.per_value) {
-      const budget_run endless = run_within(0, r.letter, r.first, r.second, 2147483646);
-      EXPECT_EQ(endless.status, 1);
-      EXPECT_EQ(endless.trace, "");
-      EXPECT_FALSE(endless.moved);
-    }
+    // Output without end is refused under every budget, also where a value
+    // draws nothing (B with n below 1).
+    const budget_run endless = run_within(0, r.letter, r.first, r.second, 2147483646);
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.trace, "");
+    EXPECT_FALSE(endless.moved);
   }
 }
 

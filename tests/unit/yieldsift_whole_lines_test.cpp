@@ -78,14 +78,14 @@ class WholeLines : public MaskPathSuite {
     exact_line want = exact(text, separator, count);
     if (!want.err.empty() || text.find('\0') != std::string::npos) {
       ASSERT_EQ(got.bytes, before.size()) << testing::PrintToString(text) << " at " << offset;
-      ASSERT_EQ(got.stop, whole_lines_exact) << testing::PrintToString(text);
+      ASSERT_EQ(got.stop, whole_lines_refused) << testing::PrintToString(text);
       ASSERT_EQ(got.out, "");
       ASSERT_EQ(got.count, count);
       return;
     }
     ASSERT_EQ(got.bytes, before.size() + 7 + text.size())
         << testing::PrintToString(text) << " at " << offset;
-    ASSERT_EQ(got.stop, whole_lines_more_input);
+    ASSERT_EQ(got.stop, whole_lines_open);
     ASSERT_EQ(got.out, want.out) << testing::PrintToString(text) << " at " << offset;
     ASSERT_EQ(got.count, want.count) << testing::PrintToString(text);
   }
@@ -208,7 +208,7 @@ TEST_P(WholeLines, ALogOfMixedLinesAsTheExactPathHasIt) {
     }
     taken got = take(masks, log, separator, count);
     ASSERT_EQ(got.bytes, log.size()) << "round " << round;
-    ASSERT_EQ(got.stop, whole_lines_more_input);
+    ASSERT_EQ(got.stop, whole_lines_open);
     ASSERT_EQ(got.out, want) << "round " << round;
     ASSERT_EQ(got.count, want_count);
   }
@@ -222,7 +222,7 @@ TEST_P(WholeLines, TakesTheWholeLinesOfALogAndStopsWhereTheExactPathMust) {
     log += i % 5 ? "OUTPUT :r1: 1.500000 -2.250000 3.000000e+00\n" : "  step 5\n";
   taken all = take(masks, log + "OUTPUT 4", '\n', 0);
   EXPECT_EQ(all.bytes, log.size());
-  EXPECT_EQ(all.stop, whole_lines_more_input);
+  EXPECT_EQ(all.stop, whole_lines_open);
   EXPECT_EQ(all.count, 160 * 4);
   std::string values;
   for (int i = 0; i < 160; i++)
@@ -234,7 +234,7 @@ TEST_P(WholeLines, TakesTheWholeLinesOfALogAndStopsWhereTheExactPathMust) {
   for (const std::string &line : stops) {
     taken got = take(masks, log + line + log, '\n', 0);
     EXPECT_EQ(got.bytes, log.size()) << testing::PrintToString(line);
-    EXPECT_EQ(got.stop, whole_lines_exact);
+    EXPECT_EQ(got.stop, whole_lines_refused);
     EXPECT_EQ(got.out, values);
   }
   // Lines whose NUL comes before any keyword are lines without words, taken.
@@ -244,9 +244,9 @@ TEST_P(WholeLines, TakesTheWholeLinesOfALogAndStopsWhereTheExactPathMust) {
   EXPECT_EQ(ignored.out, values + values);
   // A line of more than MAXLINESIZE - 1 bytes, with or without its newline.
   std::string long_line = "OUTPUT " + std::string(5000, '7');
-  EXPECT_EQ(take(masks, log + long_line + "\n", '\n', 0).stop, whole_lines_exact);
-  EXPECT_EQ(take(masks, log + long_line, '\n', 0).stop, whole_lines_exact);
+  EXPECT_EQ(take(masks, log + long_line + "\n", '\n', 0).stop, whole_lines_refused);
+  EXPECT_EQ(take(masks, log + long_line, '\n', 0).stop, whole_lines_refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, WholeLines, testing::ValuesIn(mask_paths_built()),
+INSTANTIATE_TEST_SUITE_P(Paths, WholeLines, testing::ValuesIn(mask_copies_built()),
                          mask_path_test_name);
