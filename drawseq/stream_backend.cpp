@@ -2,9 +2,7 @@
 // Seeds module rngs with the 64-bit seed read as signed (negative: the clock; a
 // multiple of 2147483647: the seed prompt) and draws every value from stream 0
 // through the draw_*() routines. Parameters become longs by the saturating
-// conversion; B, G, Q and P store the low 32 bits of the long drawn. p at a
-// mean of 0 is the point mass at 0, written without a draw (draw_poisson()
-// would count -1 there).
+// conversion; B, G, Q and P store the low 32 bits of the long drawn.
 // With a draw budget (-d), a law whose draws per value are fixed is checked once
 // before the run, and the plain loop draws it; a law whose draws vary runs a loop
 // of its own that counts each value's draws after it. Without -d the plain loops
@@ -68,7 +66,7 @@ template <> void trace_law_value<trace_exponential>(trace_value *slot) {
 template <> uint64_t law_draws<trace_exponential>(void) { return 1; }
 
 template <> void trace_law_value<trace_poisson>(trace_value *slot) {
-  slot->real = run.first > 0 ? (double)draw_poisson(run.first) : 0.0;
+  slot->real = (double)draw_poisson(run.first);
 }
 template <> uint64_t law_draws<trace_poisson>(void) { return draws_vary; }
 
