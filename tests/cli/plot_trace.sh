@@ -169,6 +169,17 @@ check "a negative gamma value" 1 \
   "plot-trace: line 2 of t.dat, -0.5, is negative: it is no value of g 2 1" "" g 2 1
 printf '1\n2\n' >t.dat
 check "Pascal counts" 0 "" "P 3 0.5  (2 values)" P 3 0.5
+# The value named is the trace's own line or record, nan and infinite values
+# before it counted; a text value rounded to 14 decimals onto a bound is one of
+# the law's.
+printf 'nan\nnan\n0.5\n1.5\n' >t.dat
+check "a value after nan lines named by its own line" 1 \
+  "plot-trace: line 4 of t.dat, 1.5, lies outside [a, b]: it is no value of u 0 1" "" u 0 1
+printf "$nan"'\0\0\0\0\0\0\340\77'"$inf"'\0\0\0\0\0\0\370\77' >t.dat
+check "a value after nan and inf records named by its own record" 1 \
+  "plot-trace: record 4 of t.dat, 1.5, lies outside [a, b]: it is no value of u 0 1" "" u/b 0 1
+printf '0.99999999999999\n1.00000000000000\n' >t.dat
+check "uniform text values rounded onto b" 0 "" "u 0 0.999999999999999  (2 values)" u 0 0.999999999999999
 printf "$one" >t.dat
 check "an Erlang value of the other sign than its mean" 1 \
   "plot-trace: record 1 of t.dat, 1, has the other sign than the mean: it is no value of r 2 -3" \
