@@ -16,7 +16,8 @@ double draw_erlang(long n, double b);
 
 // Returns the number of unit exponential gaps whose running sum stays below m.
 // Draws result + 1 uniforms, so its time grows with m. A mean of 0 (or below, or
-// NaN) gives 0 and draws nothing: the law of mean 0 is the point mass at 0. Requires m below 2^63, where the count fits a long.
+// NaN) gives 0 and draws nothing: the law of mean 0 is the point mass at 0. Requires m below 2^63,
+// where the count fits a long.
 long draw_poisson(double m);
 
 // Returns a + (U * (b - a + 1) truncated): every whole number of a..b equally
