@@ -118,10 +118,11 @@ int drawseq_run(int argc, char **argv) {
   MAIN_CHECK(fmt=='b' || fmt=='t');
   // clang-format on
 
-  // Turned away here, before anything is opened: no backend draws such a letter.
-  const trace_letter *dist = trace_find_letter(distribution_word[0]);
+  // Turned away here, before anything is opened: a word that names no law, or
+  // another law than its letter's ("erlang" would be e), is no request to draw.
+  const trace_letter *dist = trace_find_word(distribution_word);
   if (!dist) {
-    fprintf(stderr, "unknown distribution letter '%.1s'\n", distribution_word);
+    trace_refuse_word(program_invocation_short_name, distribution_word);
     usage(stderr, 1);
   }
 

@@ -2,6 +2,10 @@
 // One GSL taus2 generator per call, seeded with the whole 64-bit seed. e, p, r
 // and B come from GSL's variate routines; u, Q and G are formulas of this file on
 // one gsl_rng_uniform_pos draw each. Integer results that do not fit saturate.
+// The nine further laws are GSL's routines as they stand; n is a plus GSL's
+// Box-Muller polar Gaussian (gsl_ran_gaussian), the method gsl_ran_lognormal
+// uses, so that n and l share the bound of their largest values. p at a mean
+// of 0 is the point mass at 0, written without a draw.
 // State: the current run (its generator and the constants of its formulas),
 // module-wide so that the draws of the value loop take no arguments; set by
 // generate_trace() before its loop, one run at a time.
@@ -27,7 +31,7 @@ struct gsl_run {
   int32_t lo;            // Q: the lower bound, saturated
   double span;           // Q: the bounds' width, up to 2^32, formed without a wrap
   double log_p;          // G: log(first)
-  unsigned int trials;   // B: n, saturated
+  unsigned int trials;   // B and P: n, saturated
 };
 
 static gsl_run run = {};
@@ -41,7 +45,7 @@ template <> void trace_law_value<trace_exponential>(trace_value *slot) {
 }
 
 template <> void trace_law_value<trace_poisson>(trace_value *slot) {
-  slot->real = gsl_ran_poisson(run.rng, run.first);
+  slot->real = run.first > 0 ? gsl_ran_poisson(run.rng, run.first) : 0.0;
 }
 
 template <> void trace_law_value<trace_erlang>(trace_value *slot) {
@@ -58,6 +62,43 @@ template <> void trace_law_value<trace_geometric>(trace_value *slot) {
 
 template <> void trace_law_value<trace_binomial>(trace_value *slot) {
   slot->whole = (int32_t)gsl_ran_binomial(run.rng, run.second, run.trials);
+}
+
+template <> void trace_law_value<trace_normal>(trace_value *slot) {
+  slot->real = run.first + gsl_ran_gaussian(run.rng, run.second);
+}
+
+template <> void trace_law_value<trace_lognormal>(trace_value *slot) {
+  slot->real = gsl_ran_lognormal(run.rng, run.first, run.second);
+}
+
+template <> void trace_law_value<trace_gamma>(trace_value *slot) {
+  slot->real = gsl_ran_gamma(run.rng, run.first, run.second);
+}
+
+template <> void trace_law_value<trace_weibull>(trace_value *slot) {
+  slot->real = gsl_ran_weibull(run.rng, run.first, run.second);
+}
+
+template <> void trace_law_value<trace_beta>(trace_value *slot) {
+  slot->real = gsl_ran_beta(run.rng, run.first, run.second);
+}
+
+template <> void trace_law_value<trace_chisquare>(trace_value *slot) {
+  slot->real = gsl_ran_chisq(run.rng, run.first);
+}
+
+template <> void trace_law_value<trace_student>(trace_value *slot) {
+  slot->real = gsl_ran_tdist(run.rng, run.first);
+}
+
+template <> void trace_law_value<trace_pareto>(trace_value *slot) {
+  slot->real = gsl_ran_pareto(run.rng, run.first, run.second);
+}
+
+template <> void trace_law_value<trace_pascal>(trace_value *slot) {
+  // GSL takes the probability first; the limits keep the count in the int range.
+  slot->whole = (int32_t)gsl_ran_pascal(run.rng, run.second, run.trials);
 }
 
 // The value loop of each law, at the law's index.
@@ -86,7 +127,8 @@ void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_
   const int32_t hi = saturate_int32(second);
   run.span = (double)((int64_t)hi - run.lo + 1);
   run.log_p = letter->law == trace_geometric ? log(first) : 0.0;
-  run.trials = letter->law == trace_binomial ? saturate_uint32(first) : 0;
+  run.trials =
+      letter->law == trace_binomial || letter->law == trace_pascal ? saturate_uint32(first) : 0;
 
   loops[letter->law](out, writer, count);
 

@@ -1,4 +1,5 @@
-// gsl_limits.cpp - gsl-drawseq's own limits: e, p, r, Q and B, and its uniforms.
+// gsl_limits.cpp - gsl-drawseq's own limits: e, p, r, Q and B, the laws beyond the seven,
+// and its uniforms.
 // gsl_rng_uniform_pos gives k / 2^32 for k = 1 .. 2^32 - 1 (taus2's words over
 // 2^32, 0 left out): from 2^-32 to 1 - 2^-32, K = 4294967295 values in all.
 // gsl_ran_poisson counts in an unsigned int, which wraps at 2^32. The limit,
@@ -30,6 +31,26 @@
 // 19360000, and below p = 0.002258 (above 0.997742) every n passes.
 // tests/unit/letter_limits_test.cpp computes the chance from the envelope and
 // feeds the routine uniforms that land a candidate out there.
+//
+// The laws beyond the seven take their bounds from the same uniforms: 2^-32 and
+// 1 - 2^-32 at the ends of gsl_rng_uniform_pos, whose multiples of 2^-31 less 1
+// give gsl_ran_gaussian and gsl_ran_lognormal (the Box-Muller polar method)
+// radii r^2 from 2^-62 on, and normals of at most sqrt(-2 log 2^-62) =
+// sqrt(124 log 2) = 9.2709 in magnitude.
+// n: a + b x stays finite with |a| up to DBL_MAX / 2 and b x up to as much.
+// l: exp(a + b x) while a + 9.2709 b is at most limit_largest_log.
+// w: gsl_ran_weibull gives a (-log U)^(1 / b), at most a (32 log 2)^(1 / b), and
+// h: gsl_ran_pareto b U^(-1 / a), at most b 2^(32 / a); each by its log.
+// a: gsl_ran_beta forms X / (X + Y) from gammas for a or b above 1, each below
+// 128 times its shape (letter_limits.cpp): finite while a + b is at most 2^90,
+// the shared bound. c: gsl_ran_chisq is 2 gsl_ran_gamma(k / 2, 1), finite and
+// spread while k is at most 2^90.
+// t: gsl_ran_tdist from one degree of freedom on is finite (at 0.01 degrees, which
+// the front end's test refuses, 2.4% of its values are infinite: 483526 of
+// 2 * 10^7 at seed 7; none of 2 * 10^7 at 1, 0.5 and 2); no bound beyond the test.
+// P: gsl_ran_pascal takes n as an unsigned int; its counts stay in the int range
+// while the Chernoff bound on a value above 2147483647 is below 2^-64.
+// p: a mean of 0 is the point mass at 0; no Poisson law has a negative mean.
 #include <math.h>
 
 #include "letter_limits.h"
@@ -49,6 +70,14 @@ static double equilikely_count(double a, double b) {
 // n p (1 - p) with n truncated, as gsl_ran_binomial takes it.
 static double binomial_variance(double a, double b) { return trunc(a) * b * (1 - b); }
 
+static const double largest_normal = sqrt(124 * log(2.0));
+
+static double lognormal_largest_log(double a, double b) { return a + largest_normal * b; }
+
+static double weibull_largest_log(double a, double b) { return log(a) + log(largest_gap) / b; }
+
+static double pareto_largest_log(double a, double b) { return log(b) + largest_gap / a; }
+
 static const limit_row rows[] = {
     {'e', "exponential mean", limit_first_parameter, -largest_mean, largest_mean, largest_values},
     {'p', "poisson mean", limit_first_parameter, -INFINITY, 4293918720.0,
@@ -62,6 +91,38 @@ static const limit_row rows[] = {
     {'B', "binomial n*p*(1-p)", binomial_variance, -INFINITY, 4840000.0,
      "GSL's routine would take values 46341 or more from the mode, where it overflows, with a "
      "chance of 2^-64 or more"},
+
+    // The laws beyond the seven, and p below its mean of 0.
+    {'p', "poisson mean", limit_first_parameter, 0.0, INFINITY,
+     "no Poisson law has a negative mean"},
+    {'n', "normal mean", limit_first_parameter, -limit_half_max, limit_half_max, largest_values},
+    {'n', "normal standard deviation", limit_second_parameter, -INFINITY,
+     limit_largest_finite_factor(2 * largest_normal * (1 + 0x1p-12)), largest_values},
+    {'n', "normal |mean|/standard deviation", limit_location_over_spread, -INFINITY,
+     limit_largest_spread_ratio, limit_spread_reason},
+    {'l', "lognormal mean of the log", limit_first_parameter, -INFINITY, INFINITY, ""},
+    {'l', "lognormal standard deviation of the log", limit_second_parameter, -INFINITY, INFINITY,
+     ""},
+    {'l', "lognormal log of the largest value", lognormal_largest_log, -INFINITY, limit_largest_log,
+     largest_values},
+    {'l', "lognormal |mean|/standard deviation of the log", limit_location_over_spread, -INFINITY,
+     limit_largest_spread_ratio, limit_spread_reason},
+    {'w', "weibull scale", limit_first_parameter, -INFINITY, INFINITY, ""},
+    {'w', "weibull shape", limit_second_parameter, -INFINITY, limit_largest_spread_ratio,
+     limit_spread_reason},
+    {'w', "weibull log of the largest value", weibull_largest_log, -INFINITY, limit_largest_log,
+     largest_values},
+    {'c', "chi-square degrees of freedom", limit_first_parameter, -INFINITY,
+     limit_largest_spread_shape, limit_spread_reason},
+    {'h', "pareto shape", limit_first_parameter, -INFINITY, limit_largest_spread_ratio,
+     limit_spread_reason},
+    {'h', "pareto scale", limit_second_parameter, -INFINITY, INFINITY, ""},
+    {'h', "pareto log of the largest value", pareto_largest_log, -INFINITY, limit_largest_log,
+     largest_values},
+    {'P', "pascal n", limit_first_parameter, -INFINITY, 4294967295.0,
+     "GSL takes it as a 32-bit unsigned int"},
+    {'P', "pascal -log2 of a bound on P(X>2147483647)", limit_pascal_tail_bits, 64.0, INFINITY,
+     "a value above 2147483647 would not have a chance below 2^-64"},
 };
 
 const limit_table limit_table_gsl = {rows, sizeof rows / sizeof rows[0], 0x1p-32, 1 - 0x1p-32};

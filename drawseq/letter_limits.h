@@ -78,6 +78,32 @@ limit_row limit_stream_draws_row(char letter, const char *name,
 // largest mean whose values, the mean times gaps up to x, stay finite.
 double limit_largest_finite_factor(double x);
 
+// The measures and bounds that both programs' rows of the laws beyond the seven
+// take (letter_limits.cpp says where each comes from).
+//   limit_half_max: DBL_MAX / 2, the largest |mean| of n, so that a mean and a
+//     deviation each within half of the range never sum past it;
+//   limit_largest_log: 709, below log(DBL_MAX) = 709.78 with room for the
+//     rounding of exp() and pow(): a value whose log is at most this is finite.
+//   limit_largest_spread_shape: 2^90, the largest shape of g and c and sum of
+//     a's parameters, whose values spread by 1 / sqrt(shape) of their size;
+//   limit_largest_spread_ratio: 2^45, the largest shape of w and h and |a| / b
+//     of n and l, whose values spread by about 1 / ratio: beyond both doubles
+//     round the spread away (limit_spread_reason says so).
+extern const double limit_half_max;
+extern const double limit_largest_log;
+extern const double limit_largest_spread_shape;
+extern const double limit_largest_spread_ratio;
+extern const char limit_spread_reason[];
+
+// Returns |a| / b: n's and l's location over their spread.
+double limit_location_over_spread(double a, double b);
+
+// Returns -log2 of a Chernoff bound on the chance that a Pascal value of a
+// successes with chance b each (the failures before the a-th success) is above
+// 2147483647: at least 64 when that chance is below 2^-64; 0 where 2^31 lies
+// at or below the mean, and the bound says nothing.
+double limit_pascal_tail_bits(double a, double b);
+
 // Tests a and b of letter against the shared rows, then the backend's own, in
 // their order, and for u then its endpoints: a must lie below the value that
 // backend's smallest uniform gives and b above that of its largest, both

@@ -2,7 +2,7 @@
 // Seeds module rngs with the 64-bit seed read as signed (negative: the clock; a
 // multiple of 2147483647: the seed prompt) and draws every value from stream 0
 // through the draw_*() routines. Parameters become longs by the saturating
-// conversion; B, G and Q store the low 32 bits of the long drawn.
+// conversion; B, G, Q and P store the low 32 bits of the long drawn.
 // With a draw budget (-d), a law whose draws per value are fixed is checked once
 // before the run, and the plain loop draws it; a law whose draws vary runs a loop
 // of its own that counts each value's draws after it. Without -d the plain loops
@@ -38,7 +38,7 @@ uint64_t backend_combine_seed(uint64_t operand, uint64_t mixin) {
 // The parameters of the run that generate_trace() draws.
 struct stream_run {
   double first, second;
-  long whole_first, whole_second;  // truncated once: n of r and B, the bounds of Q
+  long whole_first, whole_second;  // truncated once: n of r, B and P, k of c and t, Q's bounds
 };
 
 static stream_run run = {};
@@ -50,7 +50,7 @@ static stream_run run = {};
 static const uint64_t draws_vary = UINT64_MAX;
 template <trace_law law> uint64_t law_draws(void) = delete;
 
-// n of r and B, as their routines take it: none for n <= 0.
+// n of r, B and P, k of c, as their routines take it: none for n <= 0.
 static uint64_t whole_first_draws(void) {
   return run.whole_first > 0 ? (uint64_t)run.whole_first : 0;
 }
@@ -89,6 +89,51 @@ template <> void trace_law_value<trace_binomial>(trace_value *slot) {
   slot->whole = (int32_t)draw_binomial(run.whole_first, run.second);
 }
 template <> uint64_t law_draws<trace_binomial>(void) { return whole_first_draws(); }
+
+template <> void trace_law_value<trace_normal>(trace_value *slot) {
+  slot->real = draw_normal(run.first, run.second);
+}
+template <> uint64_t law_draws<trace_normal>(void) { return 1; }
+
+template <> void trace_law_value<trace_lognormal>(trace_value *slot) {
+  slot->real = draw_lognormal(run.first, run.second);
+}
+template <> uint64_t law_draws<trace_lognormal>(void) { return 1; }
+
+template <> void trace_law_value<trace_gamma>(trace_value *slot) {
+  slot->real = draw_gamma(run.first, run.second);
+}
+template <> uint64_t law_draws<trace_gamma>(void) { return draws_vary; }
+
+template <> void trace_law_value<trace_weibull>(trace_value *slot) {
+  slot->real = draw_weibull(run.first, run.second);
+}
+template <> uint64_t law_draws<trace_weibull>(void) { return 1; }
+
+template <> void trace_law_value<trace_beta>(trace_value *slot) {
+  slot->real = draw_beta(run.first, run.second);
+}
+template <> uint64_t law_draws<trace_beta>(void) { return draws_vary; }
+
+template <> void trace_law_value<trace_chisquare>(trace_value *slot) {
+  slot->real = draw_chisquare(run.whole_first);
+}
+template <> uint64_t law_draws<trace_chisquare>(void) { return whole_first_draws(); }
+
+template <> void trace_law_value<trace_student>(trace_value *slot) {
+  slot->real = draw_student(run.whole_first);
+}
+template <> uint64_t law_draws<trace_student>(void) { return whole_first_draws() + 1; }
+
+template <> void trace_law_value<trace_pareto>(trace_value *slot) {
+  slot->real = draw_pareto(run.first, run.second);
+}
+template <> uint64_t law_draws<trace_pareto>(void) { return 1; }
+
+template <> void trace_law_value<trace_pascal>(trace_value *slot) {
+  slot->whole = (int32_t)draw_pascal(run.whole_first, run.second);
+}
+template <> uint64_t law_draws<trace_pascal>(void) { return whole_first_draws(); }
 
 // The value loop of each law, at the law's index.
 static constexpr auto loops = trace_law_loops(std::make_index_sequence<trace_law_count>());

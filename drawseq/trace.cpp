@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 
 #include <charconv>
 
@@ -20,20 +21,44 @@
   { #cond, []([[maybe_unused]] double a, [[maybe_unused]] double b) -> bool { return cond; } }
 
 // The labels are the parse messages' words, typos included. e and p take any
-// mean, G any p above 0. Defined constexpr so that the letters' laws are checked
-// below at compile time.
+// mean, G any p above 0 (the limits of letter_limits.h come after the tests).
+// Real laws have lower-case letters and int laws upper-case ones, and no two laws
+// of as many parameters differ by case alone: a slip of the shift key is refused.
+// Defined constexpr so that the letters' laws are checked below at compile time.
 constexpr trace_letter trace_letters[trace_law_count] = {
-    {'u', trace_uniform, "lhs non-inclusive endpoint", "rhs non-inclusive endpoint", trace_real,
-     {PARAMETER_TEST(b>a)}},
-    {'e', trace_exponential, "mean", nullptr, trace_real, {}},
-    {'p', trace_poisson, "mean", nullptr, trace_real, {}},
-    {'r', trace_erlang, "n summed iid Exponentials", "mean of the iid Exponentials", trace_real,
-     {PARAMETER_TEST(a>0 && fmod(a,1)==0)}},
-    {'Q', trace_equilikely, "lhs inclusive endpoint", "rhs inclusive endpoint", trace_whole,
+    {'u', trace_uniform, "uniform", {}, "lhs non-inclusive endpoint", "rhs non-inclusive endpoint",
+     trace_real, {PARAMETER_TEST(b>a)}},
+    {'e', trace_exponential, "exponential", {}, "mean", nullptr, trace_real, {}},
+    {'p', trace_poisson, "poisson", {}, "mean", nullptr, trace_real, {}},
+    {'r', trace_erlang, nullptr, {"erlang"}, "n summed iid Exponentials",
+     "mean of the iid Exponentials", trace_real, {PARAMETER_TEST(a>0 && fmod(a,1)==0)}},
+    {'Q', trace_equilikely, nullptr, {"equilikely"}, "lhs inclusive endpoint",
+     "rhs inclusive endpoint", trace_whole,
      {PARAMETER_TEST(a==floor(a) && b==floor(b) && b>a)}},
-    {'G', trace_geometric, "probaility of heads", nullptr, trace_whole, {PARAMETER_TEST(a>0)}},
-    {'B', trace_binomial, "n coin flips (Bernouli)", "p bias towards success", trace_whole,
-     {PARAMETER_TEST(a>0), PARAMETER_TEST(0<b && b<1)}},
+    {'G', trace_geometric, "geometric", {}, "probaility of heads", nullptr, trace_whole,
+     {PARAMETER_TEST(a>0)}},
+    {'B', trace_binomial, "binomial", {}, "n coin flips (Bernouli)", "p bias towards success",
+     trace_whole, {PARAMETER_TEST(a>0), PARAMETER_TEST(0<b && b<1)}},
+
+    {'n', trace_normal, "normal", {"gaussian"}, "mean", "standard deviation", trace_real,
+     {PARAMETER_TEST(b>0)}},
+    {'l', trace_lognormal, "lognormal", {}, "mean of the log", "standard deviation of the log",
+     trace_real, {PARAMETER_TEST(b>0)}},
+    {'g', trace_gamma, "gamma", {}, "shape", "scale", trace_real,
+     {PARAMETER_TEST(a>0), PARAMETER_TEST(b>0)}},
+    {'w', trace_weibull, "weibull", {}, "scale", "shape", trace_real,
+     {PARAMETER_TEST(a>0), PARAMETER_TEST(b>0)}},
+    {'a', trace_beta, nullptr, {"beta"}, "alpha", "beta", trace_real,
+     {PARAMETER_TEST(a>0), PARAMETER_TEST(b>0)}},
+    {'c', trace_chisquare, "chi-square", {"chisquare", "chi-squared"}, "degrees of freedom",
+     nullptr, trace_real, {PARAMETER_TEST(a>0 && fmod(a,1)==0)}},
+    {'t', trace_student, nullptr, {"student"}, "degrees of freedom", nullptr, trace_real,
+     {PARAMETER_TEST(a>0 && fmod(a,1)==0)}},
+    {'h', trace_pareto, nullptr, {"pareto"}, "shape", "scale", trace_real,
+     {PARAMETER_TEST(a>0), PARAMETER_TEST(b>0)}},
+    {'P', trace_pascal, "pascal", {"negative-binomial"}, "n successes",
+     "p probability of success", trace_whole,
+     {PARAMETER_TEST(a>0 && fmod(a,1)==0), PARAMETER_TEST(0<b && b<1)}},
 };
 // clang-format on
 
@@ -51,11 +76,65 @@ static constexpr bool one_letter_per_law() {
 }
 static_assert(one_letter_per_law());
 
+// Returns whether no two letters that take as many parameters differ by case
+// alone.
+static constexpr bool no_case_twins() {
+  for (const trace_letter &x : trace_letters)
+    for (const trace_letter &y : trace_letters)
+      if (x.letter != y.letter && (x.letter | 0x20) == (y.letter | 0x20) &&
+          !x.second_label == !y.second_label)
+        return false;
+  return true;
+}
+static_assert(no_case_twins());
+
 const trace_letter *trace_find_letter(char letter) {
   for (const trace_letter &entry : trace_letters)
     if (entry.letter == letter)
       return &entry;
   return nullptr;
+}
+
+// Returns the length of word's part before its first "/".
+static size_t word_length(const char *word) { return strcspn(word, "/"); }
+
+// Returns whether the n bytes at part begin name, in any case (C locale).
+static bool begins(const char *part, size_t n, const char *name) {
+  return name && strlen(name) >= n && strncasecmp(part, name, n) == 0;
+}
+
+const trace_letter *trace_find_word(const char *word) {
+  const size_t n = word_length(word);
+  const trace_letter *entry = n > 0 ? trace_find_letter(word[0]) : nullptr;
+  if (!entry || n == 1)
+    return entry;
+  return entry->name && begins(word + 1, n - 1, entry->name + 1) ? entry : nullptr;
+}
+
+const trace_letter *trace_word_hint(const char *word) {
+  const size_t n = word_length(word);
+  const trace_letter *found = nullptr;
+  for (const trace_letter &entry : trace_letters) {
+    if (n == 0 || !(begins(word, n, entry.name) || begins(word, n, entry.other_names[0]) ||
+                    begins(word, n, entry.other_names[1])))
+      continue;
+    if (found)
+      return nullptr;
+    found = &entry;
+  }
+  return found;
+}
+
+void trace_refuse_word(const char *program, const char *word) {
+  const int n = (int)word_length(word);
+  const trace_letter *hint = trace_word_hint(word);
+  if (hint)
+    fprintf(stderr, "%s: distribution '%.*s' names no law; its letter is %c\n", program, n, word,
+            hint->letter);
+  else if (!trace_find_letter(word[0]))
+    fprintf(stderr, "unknown distribution letter '%.1s'\n", word);
+  else
+    fprintf(stderr, "%s: distribution '%.*s' names no law\n", program, n, word);
 }
 
 void trace_test_parameters(const trace_letter *letter, double a, double b) {

@@ -38,6 +38,15 @@ enum trace_law {
   trace_equilikely,   // Q
   trace_geometric,    // G
   trace_binomial,     // B
+  trace_normal,       // n
+  trace_lognormal,    // l
+  trace_gamma,        // g
+  trace_weibull,      // w
+  trace_beta,         // a
+  trace_chisquare,    // c
+  trace_student,      // t
+  trace_pareto,       // h
+  trace_pascal,       // P
   trace_law_count,    // the number of laws, not a law
 };
 
@@ -45,17 +54,40 @@ enum trace_law {
 struct trace_letter {
   char letter;
   trace_law law;
+  // The law's name, which a distribution word may spell out after the letter, in
+  // part and in any case ("exp", "Normal"); null where the letter stands alone.
+  const char *name;
+  // Other names of the law, null where it has none; a refused word that begins
+  // one of them, or the name, is told this letter.
+  const char *other_names[2];
   const char *first_label;   // the first parameter's name in parse messages
   const char *second_label;  // the second's, null when the letter takes one parameter
   trace_kind kind;
   trace_parameter_test tests[2];  // made in this order once both parameters are read
 };
 
-// The seven letters: u e p r Q G B, one for each law.
+// The letters, one for each law: u e p r Q G B n l g w a c t h P.
 extern const trace_letter trace_letters[trace_law_count];
 
 // Returns the entry for letter, or null when the letter names no distribution.
 const trace_letter *trace_find_letter(char letter);
+
+// Returns the entry that a distribution word names, or null. Its part before
+// the first "/" (all of it without one) must be a letter of the table followed
+// by the start, in any case and possibly empty, of that letter's name: "e",
+// "exp/b" and "Exponential" name e; "erlang" and "pareto" name nothing.
+const trace_letter *trace_find_word(const char *word);
+
+// Returns the entry whose name or other name the part of word before its first
+// "/", in any case, begins, when exactly one does ("erlang": r, "Gamma": g);
+// null otherwise. For the refusal of a word that trace_find_word() refused.
+const trace_letter *trace_word_hint(const char *word);
+
+// Writes the refusal of a word that trace_find_word() refused on standard error,
+// in program's name: "unknown distribution letter 'z'" when its first byte is no
+// letter and no law fits, else "PROGRAM: distribution 'WORD' names no law", with
+// "; its letter is X" where trace_word_hint() finds one. WORD stops at the "/".
+void trace_refuse_word(const char *program, const char *word);
 
 // Makes letter's parameter tests on a and b in their order; the first that
 // fails is a check stop in main's name, its condition the message.
@@ -124,7 +156,7 @@ const limit_table *backend_limits(void);
 
 // Draws count values (0: 2^64 of them, output without end) of the distribution
 // of letter, an entry of trace_letters, with parameters first and second (0.0
-// for e, p and G), seeded from seed (never 0), and writes each with writer,
+// for a letter of one parameter), seeded from seed (never 0), and writes each with writer,
 // which must take the letter's kind. Never flushes or closes out. Requires that
 // the letter's parameter tests and limits have passed.
 void generate_trace(FILE *out, trace_writer writer, uint64_t count, const trace_letter *letter,

@@ -33,6 +33,8 @@ double draw_erlang(long n, double b) {
 }
 
 long draw_poisson(double m) {
+  if (!(m > 0))
+    return 0;
   double t = 0.0;
   long x = 0;
   while (m > t) {

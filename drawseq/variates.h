@@ -14,9 +14,10 @@ double draw_exponential(double m);
 // Returns the sum of n exponentials with mean b, 0.0 when n <= 0. n uniforms.
 double draw_erlang(long n, double b);
 
-// Returns the number of unit exponential gaps whose running sum stays below m:
-// -1 when m <= 0 or m is NaN. Draws result + 1 uniforms (none when m <= 0), so
-// its time grows with m. Requires m below 2^63, where the count fits a long.
+// Returns the number of unit exponential gaps whose running sum stays below m.
+// Draws result + 1 uniforms, so its time grows with m. A mean of 0 (or below, or
+// NaN) gives 0 and draws nothing: the law of mean 0 is the point mass at 0. Requires m below 2^63,
+// where the count fits a long.
 long draw_poisson(double m);
 
 // Returns a + (U * (b - a + 1) truncated): every whole number of a..b equally

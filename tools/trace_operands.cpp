@@ -1,15 +1,19 @@
-// trace_operands - the parameters of a trace as the trace generators read them,
-// for tools/plot-trace: the same parse and messages, the letter's tests and the
-// limits of either program, and the numbers in a form that gnuplot reads back
-// exactly ("%.16e": its real() refuses a number such as "2e0" or "1e12").
+// trace_operands - the distribution word and parameters of a trace as the trace
+// generators read them, for tools/plot-trace: the same word rule and refusal,
+// parse and messages, the letter's tests and the limits of either program, and
+// the numbers in a form that gnuplot reads back exactly ("%.16e": its real()
+// refuses a number such as "2e0" or "1e12").
 //
-// usage: trace_operands [-z] LETTER A [B]
-//   LETTER one of u e p r Q G B; B only for u, r, Q and B.
-//   -z     korvel-drawseq's limits; without it, gsl-drawseq's.
-// Prints "A B" (B 0 for the letters of one parameter) on standard output, exit
-// status 0. Otherwise the generators' own messages, in plot-trace's name: a
-// word that does not parse or a limit (status 1), a letter's test (its check
-// stop, status 2); a bad call: status 1.
+// usage: trace_operands [-z] DISTRIBUTION[/fmt] A [B]
+//   DISTRIBUTION as the generators take it ("g", "gamma/b"); B only for the
+//   letters of two parameters.
+//   -z  korvel-drawseq's limits; without it, gsl-drawseq's.
+// Prints "LETTER KIND A B" on standard output (KIND "int" or "double", B 0 for
+// a letter of one parameter), exit status 0. Otherwise the generators' own
+// messages, in plot-trace's name: a word that names no law, one that does not
+// parse or a limit (status 1), a letter's test (its check stop, status 2);
+// operands too few or too many for the letter: nothing written, status 3; a bad
+// call: status 1.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -32,12 +36,17 @@ int main(int argc, char **argv) {
     korvel = true;
   }
   const int operands = argc - optind;
-  const trace_letter *dist =
-      operands >= 2 && strlen(argv[optind]) == 1 ? trace_find_letter(argv[optind][0]) : nullptr;
-  if (!dist || operands != (dist->second_label ? 3 : 2)) {
-    fputs("usage: trace_operands [-z] LETTER A [B]\n", stderr);
+  if (operands < 1) {
+    fputs("usage: trace_operands [-z] DISTRIBUTION[/fmt] A [B]\n", stderr);
     return 1;
   }
+  const trace_letter *dist = trace_find_word(argv[optind]);
+  if (!dist) {
+    trace_refuse_word("plot-trace", argv[optind]);
+    return 1;
+  }
+  if (operands != (dist->second_label ? 3 : 2))
+    return 3;
   double a, b = 0.0;
   if (!parse_double(argv[optind + 1], &a, dist->first_label))
     return 1;
@@ -47,6 +56,6 @@ int main(int argc, char **argv) {
   const limit_table *limits = korvel ? &limit_table_stream : &limit_table_gsl;
   if (limit_parameters_refused("plot-trace", limits, dist->letter, a, b))
     return 1;
-  printf("%.16e %.16e\n", a, b);
+  printf("%c %s %.16e %.16e\n", dist->letter, dist->kind == trace_whole ? "int" : "double", a, b);
   return flush_output(stdout);
 }

@@ -158,6 +158,28 @@ check "an exponential value below 0 for a positive mean" 1 \
   "plot-trace: line 2 of t.dat, -0.5, has the other sign than the mean: it is no value of e 2" "" e 2
 printf '%s\n' -1 -0.5 >t.dat
 check "negative exponential values for a negative mean" 0 "" "e -2  (2 values)" e -2
+printf '0.5\n1.5\n' >t.dat
+check "a beta value above 1" 1 \
+  "plot-trace: line 2 of t.dat, 1.5, lies outside [0, 1]: it is no value of a 2 5" "" a 2 5
+printf '2.5\n1.5\n' >t.dat
+check "a Pareto value below its scale" 1 \
+  "plot-trace: line 2 of t.dat, 1.5, lies below the scale: it is no value of h 3 2" "" h 3 2
+printf '0.5\n-0.5\n' >t.dat
+check "a negative gamma value" 1 \
+  "plot-trace: line 2 of t.dat, -0.5, is negative: it is no value of g 2 1" "" g 2 1
+printf '1\n2\n' >t.dat
+check "Pascal counts" 0 "" "P 3 0.5  (2 values)" P 3 0.5
+# The value named is the trace's own line or record, nan and infinite values
+# before it counted; a text value rounded to 14 decimals onto a bound is one of
+# the law's.
+printf 'nan\nnan\n0.5\n1.5\n' >t.dat
+check "a value after nan lines named by its own line" 1 \
+  "plot-trace: line 4 of t.dat, 1.5, lies outside [a, b]: it is no value of u 0 1" "" u 0 1
+printf "$nan"'\0\0\0\0\0\0\340\77'"$inf"'\0\0\0\0\0\0\370\77' >t.dat
+check "a value after nan and inf records named by its own record" 1 \
+  "plot-trace: record 4 of t.dat, 1.5, lies outside [a, b]: it is no value of u 0 1" "" u/b 0 1
+printf '0.99999999999999\n1.00000000000000\n' >t.dat
+check "uniform text values rounded onto b" 0 "" "u 0 0.999999999999999  (2 values)" u 0 0.999999999999999
 printf "$one" >t.dat
 check "an Erlang value of the other sign than its mean" 1 \
   "plot-trace: record 1 of t.dat, 1, has the other sign than the mean: it is no value of r 2 -3" \
@@ -188,6 +210,27 @@ check "korvel-drawseq's Poisson limit with -z" 1 \
   "plot-trace: poisson mean 3000000 is above 2084029: a value would take more than 2^21 draws, 1/1024 of the Lehmer cycle, with a chance of 2^-64 or more" \
   "" p 3e6
 options=
+
+# The further laws, each drawn against its density or mass function, and the
+# distribution word taken as the generators take it.
+for request in "n 3 2" "l 0 0.5" "g 0.5 2" "w 2 1.5" "a 0.5 0.5" "c 3" "t 1" "h 3 2" "P 5 0.4"; do
+  # shellcheck disable=SC2086  # the request is the letter and its parameters
+  "$bin/gsl-drawseq" -N 300 t.dat $request 7
+  # shellcheck disable=SC2086
+  check "gsl-drawseq's $request" 0 "" "$request  (300 values)" $request
+done
+"$bin/korvel-drawseq" -N 300 t.dat Pascal/b 5 0.4 7
+check "a Pascal trace of binary ints by its name" 0 "" "P 5 0.4  (300 values)" Pascal/b 5 0.4
+"$bin/korvel-drawseq" -N 300 t.dat gamma 2 1 7
+check "a word in part names its letter" 0 "" "g 2 1  (300 values)" gam 2 1
+check "a word that names another law" 1 \
+  "plot-trace: distribution 'erlang' names no law; its letter is r" "" erlang 3 2
+check "a word of no law" 1 "unknown distribution letter 'z'" "" zeta 1
+check "a letter with too few parameters" 1 \
+  "usage: tools/plot-trace [-z] [-b BIN] [-o OUT.png] [-t TITLE] TRACE DISTRIBUTION[/fmt] A [B]" "" g 2
+check "a gamma shape below its limit" 1 \
+  "plot-trace: gamma shape 9.9999999999999995e-08 is below 9.9999999999999995e-07: smaller shapes would lose up to 2^-32/shape of their mean to the grain of the uniforms" \
+  "" g 1e-7 1
 
 # The whole int range: one point of the mass function a bar, so that the
 # picture is drawn at once (it once took minutes and gigabytes).

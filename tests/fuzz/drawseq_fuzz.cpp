@@ -7,6 +7,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "drawseq_frontend.h"
 #include "fuzz_harness.h"
@@ -45,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     abort();
   std::vector<std::string> words = fuzz_words(data, size, 9, 48);
 #ifdef DRAWSEQ_WORD_LIMIT
-  // The stream backend's Erlang, binomial and Poisson draws take time in
-  // proportion to n or the mean: with one of those letters about, numbers
-  // beyond the limit would only time out.
+  // The stream backend's Erlang, binomial, Poisson, chi-square, t and Pascal
+  // draws take time in proportion to n, k or the mean: with one of those
+  // letters about, numbers beyond the limit would only time out.
   bool slow_letter = false, big_number = false;
   for (const std::string &w : words) {
-    slow_letter |= !w.empty() && (w[0] == 'r' || w[0] == 'B' || w[0] == 'p');
+    slow_letter |= !w.empty() && strchr("rBpctP", w[0]);
     big_number |= fabs(strtod(w.c_str(), nullptr)) > DRAWSEQ_WORD_LIMIT;
   }
   if (slow_letter && big_number)

@@ -48,7 +48,9 @@ gsl-drawseq -x -d 20000      | b     | b.txt
 gsl-drawseq -d20000          | s     | sub
 gsl-drawseq --               | -     | -
 gsl-drawseq -- -             | -     |
-gsl-drawseq -                |       | B G Q e p r u
+gsl-drawseq -                |       | B G P Q a c e g h l n p r t u w
+gsl-drawseq -                | P     | P P/b P/t
+korvel-drawseq -             | c     | c c/b c/t
 gsl-drawseq -                | e     | e e/b e/t
 gsl-drawseq a.dat            | Q/    | Q/b Q/t
 gsl-drawseq a.dat            | B/b   | B/b

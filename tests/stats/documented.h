@@ -15,7 +15,7 @@
 // most letters have scale 1 and shift 0. B takes its first parameter truncated;
 // G with first above 1 has negative values (gsl rounds the quotient down, korvel
 // toward zero), whose negation, less 1 for gsl, follows G on 1 / first. Not for p
-// with a mean of 0 or less, which is no law of its own.
+// with a mean of 0, the point mass at 0.
 struct documented_law {
   law exact;  // the law of the transformed values
   double scale;

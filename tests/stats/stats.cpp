@@ -10,9 +10,13 @@
 #include <algorithm>
 
 #include <gsl/gsl_cdf.h>
+#include <gsl/gsl_math.h>
+#include <gsl/gsl_randist.h>
+#include <gsl/gsl_sf_gamma.h>
 
 bool law_is_discrete(law l) {
-  return l.letter == 'p' || l.letter == 'Q' || l.letter == 'G' || l.letter == 'B';
+  return l.letter == 'p' || l.letter == 'Q' || l.letter == 'G' || l.letter == 'B' ||
+         l.letter == 'P';
 }
 
 void law_support(law l, double *lo, double *hi) {
@@ -23,6 +27,12 @@ void law_support(law l, double *lo, double *hi) {
     *hi = l.b;
   } else if (l.letter == 'B') {
     *hi = l.a;
+  } else if (l.letter == 'n' || l.letter == 't') {
+    *lo = -INFINITY;
+  } else if (l.letter == 'a') {
+    *hi = 1;
+  } else if (l.letter == 'h') {
+    *lo = l.b;
   }
 }
 
@@ -51,8 +61,102 @@ double law_cdf(law l, double x) {
     return gsl_cdf_geometric_P((unsigned)k + 1, 1 - l.a);
   case 'B':
     return gsl_cdf_binomial_P((unsigned)k, l.b, (unsigned)l.a);
+  case 'n':
+    return gsl_cdf_gaussian_P(x - l.a, l.b);
+  case 'l':
+    return gsl_cdf_lognormal_P(x, l.a, l.b);
+  case 'g':
+    return gsl_cdf_gamma_P(x, l.a, l.b);
+  case 'w':
+    return gsl_cdf_weibull_P(x, l.a, l.b);
+  case 'a':
+    return gsl_cdf_beta_P(x, l.a, l.b);
+  case 'c':
+    return gsl_cdf_chisq_P(x, l.a);
+  case 't':
+    return gsl_cdf_tdist_P(x, l.a);
+  case 'h':
+    return gsl_cdf_pareto_P(x, l.a, l.b);
+  case 'P': {
+    // The sum of the mass function up to k, as GSL gives it.
+    double sum = 0;
+    for (unsigned j = 0; j <= (unsigned)k; j++)
+      sum += gsl_ran_pascal_pdf(j, l.b, (unsigned)l.a);
+    return std::min(sum, 1.0);
+  }
   }
   return NAN;
+}
+
+void law_moments(law l, double *mean, double *variance) {
+  const double a = l.a, b = l.b;
+  switch (l.letter) {
+  case 'n':
+    *mean = a, *variance = b * b;
+    return;
+  case 'l':
+    *mean = exp(a + b * b / 2), *variance = expm1(b * b) * exp(2 * a + b * b);
+    return;
+  case 'g':
+    *mean = a * b, *variance = a * b * b;
+    return;
+  case 'w': {
+    if (b > 1e6) {
+      // Gamma(1 + 2 / b) - Gamma(1 + 1 / b)^2 cancels; its series is pi^2 / 6 / b^2.
+      *mean = a * (1 - M_EULER / b), *variance = a * a * M_PI * M_PI / 6 / (b * b);
+      return;
+    }
+    const double g1 = gsl_sf_gamma(1 + 1 / b), g2 = gsl_sf_gamma(1 + 2 / b);
+    *mean = a * g1, *variance = a * a * (g2 - g1 * g1);
+    return;
+  }
+  case 'a':
+    *mean = a / (a + b), *variance = a / (a + b) * (b / (a + b)) / (a + b + 1);
+    return;
+  case 'c':
+    *mean = a, *variance = 2 * a;
+    return;
+  case 't':
+    *mean = a > 1 ? 0 : NAN, *variance = a > 2 ? a / (a - 2) : INFINITY;
+    return;
+  case 'h':
+    *mean = a > 1 ? a * b / (a - 1) : INFINITY;
+    *variance = a > 2 ? b * b * a / ((a - 1) * (a - 1) * (a - 2)) : INFINITY;
+    return;
+  case 'P':
+    *mean = a * (1 - b) / b, *variance = a * (1 - b) / (b * b);
+    return;
+  }
+  *mean = *variance = NAN;
+}
+
+moments fit_moments(law l, const std::vector<double> &values) {
+  moments m = {};
+  law_moments(l, &m.law_mean, &m.law_variance);
+  // In long double, about the law's mean, so that a mean far from 0 loses nothing.
+  const long double n = (long double)values.size(), centre = m.law_mean;
+  long double s1 = 0, s2 = 0;
+  for (double x : values) {
+    s1 += x - centre;
+    s2 += (x - centre) * (x - centre);
+  }
+  const long double mean_offset = s1 / n, variance = s2 / n - mean_offset * mean_offset;
+  long double s4 = 0;
+  for (double x : values) {
+    const long double d = x - centre - mean_offset;
+    s4 += d * d * d * d;
+  }
+  m.mean = (double)(centre + mean_offset);
+  m.variance = (double)variance;
+  const double mean_se = sqrt((double)(variance / n));
+  const double variance_se = sqrt((double)((s4 / n - variance * variance) / n));
+  const double sd = sqrt(m.law_variance);
+  const double mean_tolerance =
+      fmax(0.005 * (m.law_mean != 0 ? fabs(m.law_mean) : sd), 5 * mean_se);
+  const double variance_tolerance = fmax(0.005 * m.law_variance, 5 * variance_se);
+  m.mean_error = (double)fabsl(mean_offset) / mean_tolerance;
+  m.variance_error = fabs(m.variance - m.law_variance) / variance_tolerance;
+  return m;
 }
 
 // Returns whether x is a value that l can take.
@@ -130,8 +234,16 @@ fit fit_marginal(law l, const std::vector<double> &values) {
   for (size_t i = 0; i < sorted.size(); i++) {
     if (!in_support(l, sorted[i]))
       f.outside++;
-    double cdf = law_cdf(l, sorted[i]);
-    d = std::max({d, (i + 1) / n - cdf, cdf - i / n});
+    // A value stands for all that rounds to it, from halfway to the double below
+    // to halfway to the one above: where the law is dense beside the grain of
+    // doubles (a beta near 1 at small parameters) the values pile up on it.
+    const double x = sorted[i];
+    double above = x + (nextafter(x, INFINITY) - x) / 2, below = x - (x - nextafter(x, 0)) / 2;
+    if (above == x)
+      above = nextafter(x, INFINITY);
+    if (below == x)
+      below = nextafter(x, -INFINITY);
+    d = std::max({d, (i + 1) / n - law_cdf(l, above), law_cdf(l, below) - i / n});
   }
   f.statistic = d;
   const double root = sqrt(n);

@@ -24,13 +24,18 @@ const size_t stats_sample_size = 20000;
 //   r  gamma with shape a and scale b      p  Poisson with mean a (a > 0)
 //   Q  every integer of a..b equally       G  0, 1, 2, ... with P(X >= j) = a^j (0 < a < 1)
 //   B  successes in a trials (a whole) of probability b
+//   n  normal, mean a, deviation b         l  exp of a normal of mean a, deviation b
+//   g  gamma with shape a and scale b      w  Weibull with scale a and shape b
+//   a  beta with parameters a and b        c  chi-square with a degrees of freedom
+//   t  Student's t with a degrees          h  Pareto with shape a, from its scale b up
+//   P  failures before the a-th success, each of chance b
 struct law {
-  char letter;  // one of "uerpQGB"
+  char letter;  // one of "uerpQGBnlgwacthP"
   double a;     // first parameter
-  double b;     // second parameter; unused by e, p and G
+  double b;     // second parameter; unused by e, p, G, c and t
 };
 
-// Returns whether l takes integer values only (p, Q, G, B).
+// Returns whether l takes integer values only (p, Q, G, B, P).
 bool law_is_discrete(law l);
 
 // Sets lo and hi to the least and greatest value of l (infinite where unbounded).
@@ -38,6 +43,22 @@ void law_support(law l, double *lo, double *hi);
 
 // Returns P(X <= x) for X of law l.
 double law_cdf(law l, double x);
+
+// Sets *mean and *variance to those of l (infinite where they do not exist).
+void law_moments(law l, double *mean, double *variance);
+
+// The sample mean and variance of values against those of their law.
+struct moments {
+  double mean, variance;              // of the sample
+  double law_mean, law_variance;      // of the law
+  double mean_error, variance_error;  // each difference over its tolerance: at most 1 passes
+};
+
+// Returns the moments of values against l, with tolerances the larger of 0.5%
+// (of the mean's magnitude or, for a mean of 0, of the deviation; of the
+// variance) and five standard errors of the sample's own estimates, for laws
+// whose spread alone makes 0.5% unreachable at the sample's size.
+moments fit_moments(law l, const std::vector<double> &values);
 
 // The outcome of one check on one sample.
 struct fit {

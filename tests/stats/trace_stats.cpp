@@ -43,19 +43,56 @@ struct row {
 
 // The parameter sets: edges of each law and odd intervals.
 static const row rows[] = {
-    {'u', 0, 1, 83340591},          {'u', -3.5, 732.234, 5524093},
-    {'u', -1000.25, -999.75, 9173}, {'e', 1, 0, 2718281},
-    {'e', 4.654, 0, 8473848},       {'e', 250, 0, 66052},
-    {'p', 0.1, 0, 314159},          {'p', 3.5, 0, 1414213},
-    {'p', 500, 0, 1732050},         {'r', 1, 2, 2236067},
-    {'r', 20, 0.5, 2645751},        {'r', 3, 2, 123987},
-    {'Q', -3, 3, 577215},           {'Q', 0, 1, 1618033},
-    {'Q', -50, 49, 6931471},        {'Q', -1000000, 1000000, 4669201},
-    {'G', 0.5, 0, 1202056},         {'G', 0.05, 0, 2502907},
-    {'G', 0.99, 0, 3359885},        {'G', 0.999, 0, 1306377},
-    {'G', 0.2, 0, 8090169},         {'B', 10, 0.5, 1011001},
-    {'B', 100, 0.001, 3010299},     {'B', 100, 0.999, 4771212},
-    {'B', 2.5, 0.5, 6020599},       {'B', 50, 0.3, 7781512},
+    {'u', 0, 1, 83340591},
+    {'u', -3.5, 732.234, 5524093},
+    {'u', -1000.25, -999.75, 9173},
+    {'e', 1, 0, 2718281},
+    {'e', 4.654, 0, 8473848},
+    {'e', 250, 0, 66052},
+    {'p', 0.1, 0, 314159},
+    {'p', 3.5, 0, 1414213},
+    {'p', 500, 0, 1732050},
+    {'r', 1, 2, 2236067},
+    {'r', 20, 0.5, 2645751},
+    {'r', 3, 2, 123987},
+    {'Q', -3, 3, 577215},
+    {'Q', 0, 1, 1618033},
+    {'Q', -50, 49, 6931471},
+    {'Q', -1000000, 1000000, 4669201},
+    {'G', 0.5, 0, 1202056},
+    {'G', 0.05, 0, 2502907},
+    {'G', 0.99, 0, 3359885},
+    {'G', 0.999, 0, 1306377},
+    {'G', 0.2, 0, 8090169},
+    {'B', 10, 0.5, 1011001},
+    {'B', 100, 0.001, 3010299},
+    {'B', 100, 0.999, 4771212},
+    {'B', 2.5, 0.5, 6020599},
+    {'B', 50, 0.3, 7781512},
+    // The nine further laws: shapes below and above 1, one and many degrees.
+    {'n', 0, 1, 1732051},
+    {'n', -3.5, 1e-3, 2449490},
+    {'n', 1e300, 1e290, 3162278},
+    {'l', 0, 1, 3316625},
+    {'l', 2, 0.25, 3605551},
+    {'g', 0.5, 2, 3872983},
+    {'g', 7.5, 0.1, 4123106},
+    {'g', 0.01, 1, 4358899},
+    {'w', 2, 0.5, 4582576},
+    {'w', 1, 3.5, 4795832},
+    {'w', 1, 0.01, 5099020},
+    {'a', 0.5, 0.5, 5291503},
+    {'a', 2, 5, 5477226},
+    {'a', 0.05, 0.05, 5656854},
+    {'c', 1, 0, 5830952},
+    {'c', 30, 0, 6000000},
+    {'t', 1, 0, 6164414},
+    {'t', 30, 0, 6324555},
+    {'h', 3, 2, 6480741},
+    {'h', 0.5, 1, 6633250},
+    {'P', 1, 0.5, 6782330},
+    {'P', 20, 0.3, 6928203},
+    {'P', 3, 0.9, 7071068},
 };
 
 // From the programs' letter table: whether the letter takes a second parameter,
@@ -139,11 +176,14 @@ static void report(const row &r, const char *test, const std::string &statistic,
          (unsigned long long)r.seed, test, statistic.c_str(), p.c_str(), pass ? "pass" : "FAIL");
 }
 
-// Expects the trace to be the documented stream; returns whether it is.
+// Expects the trace to be the documented stream (within documented_tolerance()
+// for korvel-drawseq's letters on its normal quantile); returns whether it is.
 static bool expect_documented(const row &r, const std::vector<double> &values) {
   std::vector<double> documented =
       documented_trace(which, r.letter, r.first, r.second, r.seed, values.size());
-  size_t i = first_difference(values, documented);
+  size_t i = 0;
+  while (i < values.size() && documented_agrees(which, r.letter, values[i], documented[i]))
+    i++;
   bool same = i == values.size();
   report(r, "stream", std::to_string(values.size()) + " values as documented", "", same);
   EXPECT_TRUE(same) << r.letter << " " << parameters(r) << ": value " << i << " is "
@@ -189,11 +229,130 @@ TEST(TraceStats, Equilikely) { check_letter('Q'); }
 TEST(TraceStats, Geometric) { check_letter('G'); }
 TEST(TraceStats, Binomial) { check_letter('B'); }
 
-TEST(TraceStats, PoissonMeanOfZeroOrLessIsConstant) {
-  // gsl: GSL's routine returns 0 for a mean of 0 or less (for 0, the Poisson law
-  // itself). korvel: no gap is ever counted, so every value is -1.
-  const row means[] = {{'p', 0, 0, 1010101}, {'p', -2, 0, 2020202}};
-  const double constant = which == backend_korvel ? -1 : 0;
+TEST(TraceStats, Normal) { check_letter('n'); }
+TEST(TraceStats, Lognormal) { check_letter('l'); }
+TEST(TraceStats, Gamma) { check_letter('g'); }
+TEST(TraceStats, Weibull) { check_letter('w'); }
+TEST(TraceStats, Beta) { check_letter('a'); }
+TEST(TraceStats, ChiSquare) { check_letter('c'); }
+TEST(TraceStats, Student) { check_letter('t'); }
+TEST(TraceStats, Pareto) { check_letter('h'); }
+TEST(TraceStats, Pascal) { check_letter('P'); }
+
+// A request at the edge of what the programs accept, whose values y = (x -
+// shift) / scale follow the law standard: mean and variance on count values
+// for each seed.
+struct edge {
+  row request;  // letter, parameters; the seed is the first of seeds
+  law standard;
+  double shift, scale;
+  size_t count;
+  uint64_t seeds[3];     // 0: no more
+  const char *programs;  // "gk": both; "g" or "k": one of them
+};
+
+static const double two_to_45 = 35184372088832.0, two_to_89 = 6.1897001964269014e26,
+                    two_to_90 = 1.2379400392853803e27;
+
+// The largest and smallest parameters each law accepts, where its moments exist
+// (the Weibull's smallest shapes and the Pareto's below 4 have moments beyond
+// any sample; their laws are held by the rows above).
+static const edge edges[] = {
+    {{'n', 0, 1e-300, 0}, {'n', 0, 1}, 0, 1e-300, 1000000, {11, 12, 13}, "gk"},
+    {{'n', 8.9e307, 9e306, 0}, {'n', 0, 1}, 8.9e307, 9e306, 1000000, {14, 15, 16}, "gk"},
+    {{'n', two_to_45, 1, 0}, {'n', 0, 1}, two_to_45, 1, 1000000, {17, 18, 19}, "gk"},
+    {{'l', 699, 1, 0}, {'l', 0, 1}, 0, exp(699), 1000000, {21, 22, 23}, "gk"},
+    {{'l', -700, 0.01, 0}, {'l', 0, 0.01}, 0, exp(-700), 1000000, {24, 25, 26}, "gk"},
+    {{'g', 0.5, 1e306, 0}, {'g', 0.5, 1}, 0, 1e306, 1000000, {34, 35, 36}, "gk"},
+    {{'g', two_to_90, 1e-300, 0}, {'g', two_to_90, 1}, 0, 1e-300, 1000000, {37, 38, 39}, "gk"},
+    {{'w', 1e300, 0.5, 0}, {'w', 1, 0.5}, 0, 1e300, 1000000, {41, 42, 43}, "gk"},
+    {{'w', 1e-300, two_to_45, 0}, {'w', 1, two_to_45}, 0, 1e-300, 1000000, {44, 45, 46}, "gk"},
+    {{'a', 1e-306, 1e-306, 0}, {'a', 1e-306, 1e-306}, 0, 1, 1000000, {51, 52, 53}, "gk"},
+    {{'a', 0.5, 0.5, 0}, {'a', 0.5, 0.5}, 0, 1, 1000000, {54, 55, 56}, "gk"},
+    {{'a', two_to_89, two_to_89, 0},
+     {'a', two_to_89, two_to_89},
+     0,
+     1,
+     1000000,
+     {57, 58, 59},
+     "gk"},
+    {{'c', 1, 0, 0}, {'c', 1, 0}, 0, 1, 1000000, {61, 62, 63}, "gk"},
+    {{'c', two_to_90, 0, 0}, {'c', two_to_90, 0}, 0, 1, 1000000, {64, 65, 66}, "g"},
+    {{'c', 2097152, 0, 0}, {'c', 2097152, 0}, 0, 1, 128, {67, 68, 0}, "k"},
+    {{'t', 30, 0, 0}, {'t', 30, 0}, 0, 1, 1000000, {71, 72, 73}, "gk"},
+    {{'t', 1e300, 0, 0}, {'n', 0, 1}, 0, 1, 1000000, {74, 75, 76}, "g"},
+    {{'t', 2097151, 0, 0}, {'n', 0, 1}, 0, 1, 128, {77, 78, 0}, "k"},
+    {{'h', 5, 1e300, 0}, {'h', 5, 1}, 0, 1e300, 1000000, {81, 82, 83}, "gk"},
+    {{'h', two_to_45, 1, 0}, {'h', two_to_45, 1}, 0, 1, 1000000, {84, 85, 86}, "gk"},
+    {{'P', 1, 0.5, 0}, {'P', 1, 0.5}, 0, 1, 1000000, {91, 92, 93}, "gk"},
+    {{'P', 1, 3e-8, 0}, {'P', 1, 3e-8}, 0, 1, 1000000, {94, 95, 96}, "gk"},
+    {{'P', 4294967295.0, 0.9999, 0}, {'P', 4294967295.0, 0.9999}, 0, 1, 1000000, {97, 98, 99}, "g"},
+    {{'P', 2097152, 0.5, 0}, {'P', 2097152, 0.5}, 0, 1, 128, {100, 101, 0}, "k"},
+};
+
+// Checks the moments of every edge of letter for this program, each seed.
+static void check_edges(char letter) {
+  for (const edge &e : edges) {
+    if (e.request.letter != letter || !strchr(e.programs, which == backend_gsl ? 'g' : 'k'))
+      continue;
+    for (uint64_t seed : e.seeds) {
+      if (seed == 0)
+        break;
+      row r = e.request;
+      r.seed = seed;
+      std::vector<double> values = trace_of(r, e.count);
+      if (values.size() != e.count)
+        continue;
+      for (double &x : values)
+        x = (x - e.shift) / e.scale;
+      const moments m = fit_moments(e.standard, values);
+      char statistic[160];
+      snprintf(statistic, sizeof statistic,
+               "mean %.6g (law %.6g), variance %.6g (law %.6g), on %zu values", m.mean, m.law_mean,
+               m.variance, m.law_variance, values.size());
+      const bool pass = m.mean_error <= 1 && m.variance_error <= 1;
+      report(r, "moments", statistic, "", pass);
+      EXPECT_TRUE(pass) << r.letter << " " << parameters(r) << " seed " << seed << ": " << statistic
+                        << "; errors " << m.mean_error << " and " << m.variance_error
+                        << " of their tolerances";
+    }
+  }
+}
+
+TEST(TraceStats, NormalAtItsEdges) { check_edges('n'); }
+TEST(TraceStats, LognormalAtItsEdges) { check_edges('l'); }
+TEST(TraceStats, GammaAtItsEdges) { check_edges('g'); }
+
+TEST(TraceStats, GammaAtItsSmallestShapeRoundsToZeroAsOften) {
+  // At shape 10^-6 a value is below half the least double, and so 0, with a
+  // chance of 0.99926 (the mean is carried by the rest, about one in 1350, too
+  // few for its moments): their count on 10^6 values against the binomial.
+  const double a = 1e-6, p = exp(a * -1075 * M_LN2 - lgamma(1 + a));  // x^a / Gamma(1 + a)
+  for (uint64_t seed : {31, 32, 33}) {
+    const row r = {'g', a, 1, seed};
+    std::vector<double> values = trace_of(r, 1000000);
+    size_t others = 0;
+    for (double x : values)
+      others += x != 0;
+    const double expected = values.size() * (1 - p), se = sqrt(values.size() * p * (1 - p));
+    char statistic[96];
+    snprintf(statistic, sizeof statistic, "%zu values above 0 (law %.1f)", others, expected);
+    const bool pass = fabs(others - expected) <= 5 * se;
+    report(r, "zeros", statistic, "", pass);
+    EXPECT_TRUE(pass) << statistic;
+  }
+}
+TEST(TraceStats, WeibullAtItsEdges) { check_edges('w'); }
+TEST(TraceStats, BetaAtItsEdges) { check_edges('a'); }
+TEST(TraceStats, ChiSquareAtItsEdges) { check_edges('c'); }
+TEST(TraceStats, StudentAtItsEdges) { check_edges('t'); }
+TEST(TraceStats, ParetoAtItsEdges) { check_edges('h'); }
+TEST(TraceStats, PascalAtItsEdges) { check_edges('P'); }
+
+TEST(TraceStats, PoissonMeanOfZeroIsZero) {
+  // The law of mean 0 is the point mass at 0, written in both without a draw.
+  const row means[] = {{'p', 0, 0, 1010101}, {'p', -0.0, 0, 2020202}};
+  const double constant = 0;
   for (const row &r : means) {
     std::vector<double> values = trace_of(r, 1000);
     expect_documented(r, values);

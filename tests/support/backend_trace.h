@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -53,8 +54,25 @@ struct request {
 
 // Expects generate_trace to write, in both layouts, the trace that backend which
 // documents for the request: count values of the letter's kind.
+// For the letters of a nonzero documented_tolerance() the binary trace is held
+// against the documented stream within it, and the text is not compared.
 inline void expect_documented_trace(backend which, const request &r, uint64_t count,
                                     uint64_t seed) {
+  if (documented_tolerance(which, r.letter) != 0) {
+    const std::string binary =
+        trace_of(write_binary_double, count, r.letter, r.first, r.second, seed);
+    ASSERT_EQ(binary.size(), count * sizeof(double)) << r.letter;
+    const std::vector<double> documented =
+        documented_trace(which, r.letter, r.first, r.second, seed, count);
+    for (size_t i = 0; i < count; i++) {
+      double x;
+      memcpy(&x, &binary[i * sizeof x], sizeof x);
+      ASSERT_TRUE(documented_agrees(which, r.letter, x, documented[i]))
+          << r.letter << " " << r.first << " " << r.second << ": value " << i << " is " << x
+          << ", documented " << documented[i];
+    }
+    return;
+  }
   const trace_letter *entry = trace_find_letter(r.letter);
   ASSERT_NE(entry, nullptr) << r.letter;
   const bool whole = entry->kind == trace_whole;
@@ -79,7 +97,11 @@ inline void expect_documented_trace(backend which, const request &r, uint64_t co
 // three records of the kind's width, for parameters that pass the letter's tests.
 inline void expect_every_letter_in_its_kind() {
   for (const trace_letter &entry : trace_letters) {
-    const double b = entry.letter == 'B' ? 0.5 : 2;
+    // 2, or 0.5 for the letters whose b is a probability.
+    double b = 2;
+    for (const trace_parameter_test &test : entry.tests)
+      if (test.condition && !test.holds(1, b))
+        b = 0.5;
     for (const trace_parameter_test &test : entry.tests)
       ASSERT_TRUE(!test.condition || test.holds(1, b)) << entry.letter << ": " << test.condition;
     const bool whole = entry.kind == trace_whole;

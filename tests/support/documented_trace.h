@@ -19,6 +19,15 @@ enum backend { backend_gsl, backend_korvel };
 // Q's bounds and B's n must fit 32 bits. For korvel, seed must lie in
 // 1..2^31 - 2 or be such a seed plus a multiple of 2^31 - 1: a seed whose
 // remainder is 0 prompts for another, which is not modelled here.
+// The relative difference a value of that backend and letter may have from the
+// documented one: 0 (the same double) but for korvel-drawseq's letters built on
+// its normal quantile (n l g a c t), whose own approximation and GSL's
+// gsl_cdf_ugaussian_Pinv, the documented stream's, differ by about 1e-15.
+double documented_tolerance(backend which, char letter);
+
+// Returns whether x and documented agree within documented_tolerance(which, letter).
+bool documented_agrees(backend which, char letter, double x, double documented);
+
 std::vector<double> documented_trace(backend which, char letter, double first, double second,
                                      uint64_t seed, size_t count);
 

@@ -41,6 +41,28 @@ TEST(GslBackend, EveryLetterFollowsGslValueForValue) {
       {'Q', -2147483648.0, 2147483647},
       {'Q', -2e9, 2e9},
       {'Q', 0, 2147483647},
+      // The nine further laws, shapes below and above 1, one and many degrees.
+      {'n', 0, 1},
+      {'n', -3.5, 1e-3},
+      {'l', 0, 1},
+      {'l', 2, 0.25},
+      {'g', 0.5, 2},
+      {'g', 7.5, 0.1},
+      {'g', 1e-6, 1},
+      {'w', 2, 0.5},
+      {'w', 1, 3.5},
+      {'a', 0.5, 0.5},
+      {'a', 2, 5},
+      {'a', 1e-306, 1e-306},
+      {'c', 1, 0},
+      {'c', 30, 0},
+      {'t', 1, 0},
+      {'t', 30, 0},
+      {'h', 3, 2},
+      {'h', 0.5, 1},
+      {'P', 1, 0.5},
+      {'P', 20, 0.3},
+      {'P', 4294967295.0, 0.999999},
   };
   const uint64_t seed = 8473848;
   for (const request &r : requests)

@@ -294,7 +294,14 @@ TEST(LetterLimits, RefusalsTakeOneFormAndComeInTheRowsOrder) {
       {limit_table_gsl, 'u', -DBL_MAX, DBL_MAX,
        "prog: uniform width b-a inf is not finite: nothing can be drawn from it\n"},
       {limit_table_gsl, 'p', 4293918720.0, 0, ""},
-      {limit_table_gsl, 'p', -1e300, 0, ""},
+      {limit_table_gsl, 'p', -1e300, 0,
+       "prog: poisson mean -1.0000000000000001e+300 is below 0: no Poisson law has a negative "
+       "mean\n"},
+      {limit_table_stream, 'p', -0x1p-1074, 0,
+       "prog: poisson mean -4.9406564584124654e-324 is below 0: no Poisson law has a negative "
+       "mean\n"},
+      {limit_table_stream, 'p', 0, 0, ""},
+      {limit_table_gsl, 'p', -0.0, 0, ""},
       {limit_table_gsl, 'p', NAN, 0,
        "prog: poisson mean nan is not finite: nothing can be drawn from it\n"},
       {limit_table_stream, 'p', 2084029, 0, ""},
@@ -345,4 +352,150 @@ TEST(LetterLimits, RefusalsTakeOneFormAndComeInTheRowsOrder) {
   for (const auto &c : cases)
     EXPECT_EQ(refusal(c.table, c.letter, c.a, c.b), c.message)
         << c.letter << " " << c.a << " " << c.b;
+}
+
+// The bounds of the laws beyond the seven, each row at its last accepted and
+// first refused parameter, in both tables where they differ.
+TEST(LetterLimits, FurtherLawsAreRefusedPastTheirBounds) {
+  struct {
+    const limit_table &table;
+    char letter;
+    double a, b;
+    const char *message;
+  } cases[] = {
+      {limit_table_gsl, 'n', -DBL_MAX / 2, 9e306, ""},
+      {limit_table_stream, 'n', 1e10, 1e-3, ""},
+      {limit_table_gsl, 'n', 1e10, 1e-10,
+       "prog: normal |mean|/standard deviation 1e+20 is above 35184372088832: its spread would be "
+       "lost to the rounding of doubles\n"},
+      {limit_table_stream, 'n', nextafter(DBL_MAX / 2, INFINITY), 1,
+       "prog: normal mean 8.9884656743115795e+307 is above 8.9884656743115785e+307: its largest "
+       "values would not be finite\n"},
+      {limit_table_gsl, 'n', 0, INFINITY,
+       "prog: normal standard deviation inf is above 9.6929500598190363e+306: its largest values "
+       "would not be finite\n"},
+      {limit_table_stream, 'n', 0, 1.4681636288808107e+307, ""},
+      {limit_table_gsl, 'l', 0, NAN,
+       "prog: lognormal standard deviation of the log nan is not finite: nothing can be drawn "
+       "from it\n"},
+      {limit_table_gsl, 'l', 709 - 9.2709357882272716, 1, ""},
+      {limit_table_stream, 'l', 703, 1,
+       "prog: lognormal log of the largest value 709.12075628597199 is above 709: its largest "
+       "values would not be finite\n"},
+      {limit_table_gsl, 'g', 1e-6, 1, ""},
+      {limit_table_stream, 'g', 9.9e-7, 1,
+       "prog: gamma shape 9.9000000000000005e-07 is below 9.9999999999999995e-07: smaller shapes "
+       "would lose up to 2^-32/shape of their mean to the grain of the uniforms\n"},
+      {limit_table_gsl, 'g', 0.5, 1.4044477616111841e+306, ""},
+      {limit_table_stream, 'g', 10, 1.5e305,
+       "prog: gamma scale*max(shape,1) 1.4999999999999998e+306 is above 1.4044477616111841e+306: "
+       "its largest "
+       "values would not be finite\n"},
+      {limit_table_gsl, 'w', INFINITY, 1,
+       "prog: weibull scale inf is not finite: nothing can be drawn from it\n"},
+      {limit_table_gsl, 'w', 1, 0.0043,
+       "prog: weibull log of the largest value 720.74953074838652 is above 709: its largest values "
+       "would not be finite\n"},
+      {limit_table_stream, 'w', 1, 0.005, ""},
+      {limit_table_gsl, 'a', 1e-306, 1e-306, ""},
+      {limit_table_stream, 'a', 1, 5e-307,
+       "prog: beta beta 5.0000000000000001e-307 is below 1e-306: the logs of its gammas would "
+       "not be finite\n"},
+      {limit_table_stream, 'a', 1e-306, 1e27, ""},
+      {limit_table_gsl, 'a', 1e27, 1e27,
+       "prog: beta alpha+beta 2e+27 is above 1.2379400392853803e+27: its spread would be lost to "
+       "the rounding of doubles\n"},
+      {limit_table_gsl, 'c', 0x1p90, 0, ""},
+      {limit_table_gsl, 'c', 0x1p91, 0,
+       "prog: chi-square degrees of freedom 2.4758800785707605e+27 is above "
+       "1.2379400392853803e+27: its spread would be lost to the rounding of doubles\n"},
+      {limit_table_stream, 'g', 0x1p91, 1,
+       "prog: gamma shape 2.4758800785707605e+27 is above 1.2379400392853803e+27: its spread "
+       "would be lost to the rounding of doubles\n"},
+      {limit_table_stream, 'w', 1, 0x1p45, ""},
+      {limit_table_gsl, 'h', 0x1p46, 1,
+       "prog: pareto shape 70368744177664 is above 35184372088832: its spread would be lost to "
+       "the rounding of doubles\n"},
+      {limit_table_stream, 'c', 2097152, 0, ""},
+      {limit_table_stream, 'c', 2097153, 0,
+       "prog: chi-square degrees of freedom 2097153 is above 2097152: a value would take more "
+       "than 2^21 draws, 1/1024 of the Lehmer cycle\n"},
+      {limit_table_stream, 't', 2097151, 0, ""},
+      {limit_table_stream, 't', 2097152, 0,
+       "prog: student degrees of freedom+1 2097153 is above 2097152: a value would take more "
+       "than 2^21 draws, 1/1024 of the Lehmer cycle\n"},
+      {limit_table_gsl, 't', 1e300, 0, ""},
+      {limit_table_gsl, 'h', 0.032, 1, ""},
+      {limit_table_stream, 'h', 0.03, 1,
+       "prog: pareto log of the largest value 716.25208657861026 is above 709: its largest "
+       "values would not be finite\n"},
+      {limit_table_gsl, 'P', 4294967295.0, 0.99, ""},
+      {limit_table_gsl, 'P', 4294967296.0, 0.99,
+       "prog: pascal n 4294967296 is above 4294967295: GSL takes it as a 32-bit unsigned int\n"},
+      {limit_table_stream, 'P', 2097153, 0.99,
+       "prog: pascal n 2097153 is above 2097152: a value would take more than 2^21 draws, "
+       "1/1024 of the Lehmer cycle\n"},
+      {limit_table_stream, 'P', 2097152, 0.5, ""},
+      {limit_table_gsl, 'P', 1, 1e-9,
+       "prog: pascal -log2 of a bound on P(X>2147483647) 0.55282182367021448 is below 64: a "
+       "value above 2147483647 would not have a chance below 2^-64\n"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(refusal(c.table, c.letter, c.a, c.b), c.message)
+        << c.letter << " " << c.a << " " << c.b;
+}
+
+TEST(LetterLimits, PascalTailBitsBoundTheExactTail) {
+  // At n = 1 a Pascal value is geometric: P(X >= m) = q^m exactly, computed in
+  // long double. The bound's bits never exceed the exact tail's, and fall short
+  // of them by at most log2(e p (m + 1)), the Chernoff bound's slack there.
+  const long double m = 2147483648.0L;
+  for (double p : {1e-7, 3e-8, 1.5e-8, 1e-9, 0.5}) {
+    const long double exact_bits = -m * log1pl(-(long double)p) / logl(2.0L);
+    const double bits = limit_pascal_tail_bits(1, p);
+    EXPECT_LE(bits, exact_bits) << p;
+    EXPECT_GE(bits, exact_bits - log2l(expl(1) * p * (m + 1)) - 1e-6) << p;
+  }
+  // Below the mean the bound says nothing; more successes need a larger p.
+  EXPECT_EQ(limit_pascal_tail_bits(100, 1e-8), 0);
+  EXPECT_GT(limit_pascal_tail_bits(2097152, 0.5), 1e9);
+  EXPECT_GE(limit_pascal_tail_bits(1, 3e-8), 64);
+  EXPECT_LT(limit_pascal_tail_bits(1, 1.5e-8), 64);
+}
+
+// The state whose next uniform is u_state / 2147483647: seeds the streams with it
+// and steps back once, multiplying by the inverse of 48271 modulo 2^31 - 1.
+static int64_t state_before(uint64_t u_state) {
+  const uint64_t m = 2147483647;
+  uint64_t inverse = 1;
+  for (uint64_t e = m - 2, base = 48271; e; e >>= 1, base = base * base % m)
+    if (e & 1)
+      inverse = inverse * base % m;
+  return (int64_t)(u_state * inverse % m);
+}
+
+TEST(LetterLimits, StreamLargestValuesAreFiniteAtTheBounds) {
+  // The largest uniform gives the largest normal and Weibull value, the smallest
+  // the largest Pareto value and the most negative normal.
+  const double sd = highest_of(limit_table_stream, "normal standard deviation");
+  const struct {
+    uint64_t state;
+    double (*draw)(double, double);
+    double a, b;
+  } cases[] = {
+      {2147483646, draw_normal, DBL_MAX / 2, sd},
+      {1, draw_normal, -DBL_MAX / 2, sd},
+      {2147483646, draw_lognormal, 709 - 6.1207562859719404, 1},
+      {2147483646, draw_weibull, DBL_MAX / 1e10,
+       log(21.487562597358306) / (709 - log(DBL_MAX / 1e10))},
+      {1, draw_pareto, 21.487562597358306 / (709 - log(1e300)), 1e300},
+  };
+  for (const auto &c : cases) {
+    rngs_seed_streams(state_before(c.state));
+    const double x = c.draw(c.a, c.b);
+    EXPECT_TRUE(isfinite(x)) << c.state << " " << c.a << " " << c.b;
+    EXPECT_GT(fabs(x), 1e300) << c.state << " " << c.a << " " << c.b;
+  }
+  rngs_seed_streams(state_before(1));
+  EXPECT_EQ(rngs_next(), 1 / 2147483647.0);
 }

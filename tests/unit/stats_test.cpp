@@ -62,6 +62,20 @@ static const wrong_row wrong_rows[] = {
      [](gsl_rng *g) { return (double)gsl_ran_binomial(g, 0.999, 99); }},
     {"B with p doubled near 0", 'B', 100, 0.001, backend_gsl,
      [](gsl_rng *g) { return (double)gsl_ran_binomial(g, 0.002, 100); }},
+    {"g with its shape and scale swapped", 'g', 0.5, 2, backend_gsl,
+     [](gsl_rng *g) { return gsl_ran_gamma(g, 2, 0.5); }},
+    {"w with its scale and shape swapped", 'w', 2, 0.5, backend_korvel,
+     [](gsl_rng *g) { return gsl_ran_weibull(g, 0.5, 2); }},
+    {"a with its parameters swapped", 'a', 2, 5, backend_gsl,
+     [](gsl_rng *g) { return gsl_ran_beta(g, 5, 2); }},
+    {"t with one degree of freedom too many", 't', 1, 0, backend_korvel,
+     [](gsl_rng *g) { return gsl_ran_tdist(g, 2); }},
+    {"h shifted by its scale", 'h', 3, 2, backend_gsl,
+     [](gsl_rng *g) { return gsl_ran_pareto(g, 3, 2) + 2; }},
+    {"P one geometric count short", 'P', 20, 0.3, backend_korvel,
+     [](gsl_rng *g) { return (double)gsl_ran_pascal(g, 0.3, 19); }},
+    {"c with one degree of freedom too many", 'c', 30, 0, backend_gsl,
+     [](gsl_rng *g) { return gsl_ran_chisq(g, 31); }},
 };
 
 // Returns stats_sample_size values of draw, from taus2 seeded with seed; with
@@ -152,4 +166,31 @@ TEST(Stats, ValuesOutsideTheSupportFailAtOnce) {
   values[7] = 2.5;
   EXPECT_EQ(fit_marginal({'p', 3.5, 0}, values).p, 0);
   EXPECT_EQ(fit_pairs({'p', 3.5, 0}, values).p, 0);
+}
+
+TEST(Stats, ASpreadFivePercentHighFailsTheMomentsAndTheDocumentedOnePasses) {
+  // Too little for the law's test at its sample size, plain in the variance on
+  // the 10^6 values the edges take.
+  const size_t count = 1000000;
+  const wrong_row rows[] = {
+      {"n with a deviation 5% high", 'n', 0, 1, backend_gsl,
+       [](gsl_rng *g) { return gsl_ran_gaussian(g, 1.05); }},
+      {"l with a deviation 5% high", 'l', 0, 0.5, backend_korvel,
+       [](gsl_rng *g) { return gsl_ran_lognormal(g, 0, 0.525); }},
+  };
+  for (const wrong_row &w : rows) {
+    gsl_rng *rng = gsl_rng_alloc(gsl_rng_taus2);
+    gsl_rng_set(rng, 2718281);
+    std::vector<double> values(count);
+    for (double &x : values)
+      x = w.draw(rng);
+    gsl_rng_free(rng);
+    const law l = {w.letter, w.first, w.second};
+    const moments wrong = fit_moments(l, values);
+    EXPECT_GT(wrong.variance_error, 1) << w.fault;
+    const moments right =
+        fit_moments(l, documented_trace(w.law_of, w.letter, w.first, w.second, 2718281, count));
+    EXPECT_LE(right.mean_error, 1) << w.fault;
+    EXPECT_LE(right.variance_error, 1) << w.fault;
+  }
 }

@@ -20,10 +20,46 @@
 
 TEST(StreamBackend, EveryLetterFollowsTheFormulasOnMinstdRand) {
   const request requests[] = {
-      {'u', 2, 3},   {'u', -1e6, 732.234}, {'e', 4.5, 0},    {'e', -2, 0},      {'p', 3.5, 0},
-      {'p', 40, 0},  {'p', 0, 0},          {'p', -1, 0},     {'r', 3, 2},       {'r', 1, 0.5},
-      {'Q', -3, 3},  {'Q', 0, 1000000},    {'Q', -3e9, 3e9}, {'G', 0.5, 0},     {'G', 0.01, 0},
-      {'G', 2.5, 0}, {'B', 10, 0.5},       {'B', 2.5, 0.5},  {'B', 500, 0.999},
+      {'u', 2, 3},
+      {'u', -1e6, 732.234},
+      {'e', 4.5, 0},
+      {'e', -2, 0},
+      {'p', 3.5, 0},
+      {'p', 40, 0},
+      {'p', 0, 0},
+      {'r', 3, 2},
+      {'r', 1, 0.5},
+      {'Q', -3, 3},
+      {'Q', 0, 1000000},
+      {'Q', -3e9, 3e9},
+      {'G', 0.5, 0},
+      {'G', 0.01, 0},
+      {'G', 2.5, 0},
+      {'B', 10, 0.5},
+      {'B', 2.5, 0.5},
+      {'B', 500, 0.999},
+      // The nine further laws, shapes below and above 1, one and many degrees.
+      {'n', 0, 1},
+      {'n', -3.5, 1e-3},
+      {'l', 0, 1},
+      {'l', 2, 0.25},
+      {'g', 0.5, 2},
+      {'g', 7.5, 0.1},
+      {'g', 1e-6, 1},
+      {'w', 2, 0.5},
+      {'w', 1, 3.5},
+      {'a', 0.5, 0.5},
+      {'a', 2, 5},
+      {'a', 1e-306, 1e-306},
+      {'c', 1, 0},
+      {'c', 30, 0},
+      {'t', 1, 0},
+      {'t', 30, 0},
+      {'h', 3, 2},
+      {'h', 0.5, 1},
+      {'P', 1, 0.5},
+      {'P', 20, 0.3},
+      {'P', 5000, 0.999},
   };
   const uint64_t seed = 8473848;
   for (const request &r : requests)
@@ -38,6 +74,13 @@ TEST(StreamBackend, CountIsExactAndSeedsModuloTheModulusAgree) {
 }
 
 TEST(StreamBackend, EveryLetterOfTheTableIsDrawnInItsKind) { expect_every_letter_in_its_kind(); }
+
+TEST(StreamBackend, PoissonAtMeanZeroWritesZerosAndDrawsNothing) {
+  EXPECT_EQ(trace_of(write_text_double, 3, 'p', 0, 0, 5),
+            "0.00000000000000\n0.00000000000000\n0.00000000000000\n");
+  std::minstd_rand oracle(5);
+  EXPECT_EQ(llround(rngs_next() * 2147483647.0), (long long)oracle());  // the seed's first draw
+}
 
 TEST(StreamBackend, WideIntegersKeepTheirLow32Bits) {
   // G with p = 1: -infinity saturates to the lowest long, whose low 32 bits are 0.
@@ -126,11 +169,14 @@ struct fixed_draws {
   uint64_t per_value;
 };
 static const fixed_draws fixed_letters[] = {
-    {{'u', 2, 3}, 1},     {{'e', 4.5, 0}, 1},   {{'Q', -3, 3}, 1},
-    {{'G', 0.5, 0}, 1},   {{'r', 3, 2}, 3},     {{'r', 1, 0.5}, 1},
-    {{'B', 10, 0.5}, 10}, {{'B', 2.5, 0.5}, 2}, {{'B', 0.5, 0.5}, 0},
+    {{'u', 2, 3}, 1},     {{'e', 4.5, 0}, 1}, {{'Q', -3, 3}, 1},    {{'G', 0.5, 0}, 1},
+    {{'r', 3, 2}, 3},     {{'r', 1, 0.5}, 1}, {{'B', 10, 0.5}, 10}, {{'B', 2.5, 0.5}, 2},
+    {{'B', 0.5, 0.5}, 0}, {{'n', 0, 1}, 1},   {{'l', 0, 1}, 1},     {{'w', 2, 0.5}, 1},
+    {{'h', 3, 2}, 1},     {{'c', 1, 0}, 1},   {{'c', 30, 0}, 30},   {{'t', 1, 0}, 2},
+    {{'t', 30, 0}, 31},   {{'P', 5, 0.4}, 5},
 };
-static const request varying_letters[] = {{'p', 3.5, 0}, {'p', 40, 0}};
+static const request varying_letters[] = {{'p', 3.5, 0}, {'p', 40, 0}, {'g', 0.5, 2},
+                                          {'g', 3, 1},   {'a', 2, 5},  {'a', 0.5, 0.5}};
 
 TEST(StreamBackendBudget, EveryLetterIsFixedOrVarying) {
   for (const trace_letter &entry : trace_letters) {

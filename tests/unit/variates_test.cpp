@@ -90,8 +90,8 @@ TEST(Variates, EdgeValues) {
   rngs_seed_streams(seed);
   for (int i = 0; i < 100; i++) {
     ASSERT_EQ(draw_equilikely(4, 4), 4);
-    ASSERT_EQ(draw_poisson(0), -1);
-    ASSERT_EQ(draw_poisson(-2), -1);
+    ASSERT_EQ(draw_poisson(0), 0);  // the point mass at 0
+    ASSERT_EQ(draw_poisson(-2), 0);
     ASSERT_EQ(draw_binomial(10, 0), 0);  // 1 - 0 is above every uniform
     ASSERT_EQ(draw_binomial(10, 1), 10);
     ASSERT_EQ(draw_binomial(0, 0.5), 0);
