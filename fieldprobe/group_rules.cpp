@@ -27,10 +27,45 @@ enum pattern_of {
   pattern_measures,
 };
 
-// Sets bit field (and the bits that stand for it further on) in pattern.
-static void set_field(uint64_t *pattern, size_t words, int count, int field) {
-  for (size_t bit = (size_t)field; bit < 64 * words; bit += (size_t)count)
+// All the patterns of a plan being made, in the order of pattern_of.
+static const int pattern_count = pattern_measures + group_most_measures;
+struct pattern_set {
+  uint64_t *memory;  // the plan's
+  size_t words;      // of each pattern: count + 64 bits, and a word more for the reads of
+                     // group_pattern() at count
+  int count;         // the fields of a line
+  bool used[pattern_count];
+};
+
+static uint64_t *pattern_bits(pattern_set *set, int which) {
+  return set->memory + (size_t)which * set->words;
+}
+
+// Sets the bits of field (the bits i with i % count == field) in pattern which.
+static void mark_field(pattern_set *set, int which, int field) {
+  uint64_t *pattern = pattern_bits(set, which);
+  for (size_t bit = (size_t)field; bit < 64 * set->words; bit += (size_t)set->count)
     pattern[bit / 64] |= (uint64_t)1 << (bit % 64);
+  set->used[which] = true;
+}
+
+// Pattern which, or null when it covers no field.
+static const uint64_t *used_pattern(pattern_set *set, int which) {
+  return set->used[which] ? pattern_bits(set, which) : nullptr;
+}
+
+// Whether patterns a and b are the same.
+static bool same_pattern(pattern_set *set, const uint64_t *a, const uint64_t *b) {
+  return memcmp(a, b, set->words * sizeof(uint64_t)) == 0;
+}
+
+// Pattern which as a part of the fields of pattern family: all of them when
+// the two are the same.
+static group_part part_of(pattern_set *set, int which, int family) {
+  if (!set->used[which])
+    return {false, nullptr};
+  return {same_pattern(set, pattern_bits(set, which), pattern_bits(set, family)),
+          pattern_bits(set, which)};
 }
 
 // The index among the measures of the plan of the count of a kind, added when
@@ -48,33 +83,24 @@ static int measure_of(group_plan *plan, bool significant, int32_t count) {
 bool group_plan_make(group_plan *plan, const field_spec *specs, int count) {
   *plan = {};
   plan->count = count;
-  // The patterns: count + 64 bits, and a word more for the reads of
-  // group_pattern() at count.
-  const size_t words = (size_t)count / 64 + 3;
-  const size_t patterns = pattern_measures + group_most_measures;
-  plan->memory = (uint64_t *)calloc(patterns * words, sizeof(uint64_t));
-  if (!plan->memory)
+  pattern_set set = {nullptr, (size_t)count / 64 + 3, count, {}};
+  set.memory = (uint64_t *)calloc((size_t)pattern_count * set.words, sizeof(uint64_t));
+  plan->memory = set.memory;
+  if (!set.memory)
     return false;
-  uint64_t *memory = plan->memory;
-  const auto pattern = [&](int which) { return memory + (size_t)which * words; };
-  bool used[patterns] = {};
-  const auto mark = [&](int which, int field) {
-    set_field(pattern(which), words, count, field);
-    used[which] = true;
-  };
-  mark(pattern_first, 0);
-  mark(pattern_last, count - 1);
+  mark_field(&set, pattern_first, 0);
+  mark_field(&set, pattern_last, count - 1);
   for (int i = 0; i < count; i++) {
     const field_spec *spec = &specs[i];
     if (spec->family == family_skip)
       continue;
     if (spec->family == family_integer) {
-      mark(pattern_integers, i);
+      mark_field(&set, pattern_integers, i);
       for (int negative = 0; negative < 2; negative++) {
         for (int nonzero = 0; nonzero < 2; nonzero++) {
           const scan_integer_record scan = {negative != 0, true, nonzero != 0};
           if (scan_test_integer(spec->kind, &scan) != scan_integer_passes)
-            mark(pattern_refused + 2 * negative + nonzero, i);
+            mark_field(&set, pattern_refused + 2 * negative + nonzero, i);
         }
       }
       continue;
@@ -89,15 +115,15 @@ bool group_plan_make(group_plan *plan, const field_spec *specs, int count) {
       group_plan_free(plan);
       return false;
     }
-    mark(pattern_reals, i);
+    mark_field(&set, pattern_reals, i);
     if (!marks)
-      mark(pattern_marks_refused, i);
+      mark_field(&set, pattern_marks_refused, i);
     if (marks_needed)
-      mark(pattern_marks_needed, i);
+      mark_field(&set, pattern_marks_needed, i);
     if (precision != 0 || spec->kind == kind_fixed)
-      mark(pattern_points_needed, i);
+      mark_field(&set, pattern_points_needed, i);
     if (spec->kind == kind_scientific)
-      mark(pattern_points_refused, i);
+      mark_field(&set, pattern_points_refused, i);
     for (int significance = 0; significance < 2; significance++) {
       const int32_t required = significance ? significant : precision;
       if (required == 0)
@@ -107,41 +133,32 @@ bool group_plan_make(group_plan *plan, const field_spec *specs, int count) {
         group_plan_free(plan);
         return false;
       }
-      mark(pattern_measures + measure, i);
+      mark_field(&set, pattern_measures + measure, i);
     }
   }
-  const size_t bytes = words * sizeof(uint64_t);
-  const auto used_pattern = [&](int which) -> const uint64_t * {
-    return used[which] ? pattern(which) : nullptr;
-  };
-  // A part of a family: all of it when the patterns are the same.
-  const auto part = [&](int which, int family) -> group_part {
-    if (!used[which])
-      return {false, nullptr};
-    return {memcmp(pattern(which), pattern(family), bytes) == 0, pattern(which)};
-  };
-  plan->first = used_pattern(pattern_first);
-  plan->last = used_pattern(pattern_last);
-  plan->integers = used_pattern(pattern_integers);
+  plan->first = used_pattern(&set, pattern_first);
+  plan->last = used_pattern(&set, pattern_last);
+  plan->integers = used_pattern(&set, pattern_integers);
   // The refusals, one for each pattern of the outcomes refused.
   for (int sum = 0; sum < 4; sum++) {
-    if (!used[pattern_refused + sum])
+    if (!set.used[pattern_refused + sum])
       continue;
     int i = 0;
-    while (i < plan->refusals &&
-           memcmp(plan->refusal[i].part.fields, pattern(pattern_refused + sum), bytes) != 0)
+    while (i < plan->refusals && !same_pattern(&set, plan->refusal[i].part.fields,
+                                               pattern_bits(&set, pattern_refused + sum)))
       i++;
     if (i == plan->refusals)
-      plan->refusal[plan->refusals++] = {part(pattern_refused + sum, pattern_integers), {}};
+      plan->refusal[plan->refusals++] = {part_of(&set, pattern_refused + sum, pattern_integers),
+                                         {}};
     plan->refusal[i].outcomes[sum] = ~(uint64_t)0;
   }
-  plan->reals = used_pattern(pattern_reals);
-  plan->marks_refused = part(pattern_marks_refused, pattern_reals);
-  plan->marks_needed = part(pattern_marks_needed, pattern_reals);
-  plan->points_needed = part(pattern_points_needed, pattern_reals);
-  plan->points_refused = part(pattern_points_refused, pattern_reals);
+  plan->reals = used_pattern(&set, pattern_reals);
+  plan->marks_refused = part_of(&set, pattern_marks_refused, pattern_reals);
+  plan->marks_needed = part_of(&set, pattern_marks_needed, pattern_reals);
+  plan->points_needed = part_of(&set, pattern_points_needed, pattern_reals);
+  plan->points_refused = part_of(&set, pattern_points_refused, pattern_reals);
   for (int i = 0; i < plan->measures; i++) {
-    plan->measure[i].fields = pattern(pattern_measures + i);
+    plan->measure[i].fields = pattern_bits(&set, pattern_measures + i);
     plan->values |= plan->measure[i].significant;
   }
   plan->values |= plan->refusals > 0;
