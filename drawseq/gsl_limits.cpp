@@ -78,6 +78,16 @@ static double weibull_largest_log(double a, double b) { return log(a) + log(larg
 
 static double pareto_largest_log(double a, double b) { return log(b) + largest_gap / a; }
 
+// The draws form the power before they scale it, so the power itself must stay
+// finite however small the scale: its log, by itself.
+static double weibull_largest_power_log([[maybe_unused]] double a, double b) {
+  return log(largest_gap) / b;
+}
+
+static double pareto_largest_power_log(double a, [[maybe_unused]] double b) {
+  return largest_gap / a;
+}
+
 static const limit_row rows[] = {
     {'e', "exponential mean", limit_first_parameter, -largest_mean, largest_mean, largest_values},
     {'p', "poisson mean", limit_first_parameter, -INFINITY, 4293918720.0,
@@ -112,6 +122,8 @@ static const limit_row rows[] = {
      limit_spread_reason},
     {'w', "weibull log of the largest value", weibull_largest_log, -INFINITY, limit_largest_log,
      largest_values},
+    {'w', "weibull log of the largest unscaled value", weibull_largest_power_log, -INFINITY,
+     limit_largest_log, largest_values},
     {'c', "chi-square degrees of freedom", limit_first_parameter, -INFINITY,
      limit_largest_spread_shape, limit_spread_reason},
     {'h', "pareto shape", limit_first_parameter, -INFINITY, limit_largest_spread_ratio,
@@ -119,6 +131,8 @@ static const limit_row rows[] = {
     {'h', "pareto scale", limit_second_parameter, -INFINITY, INFINITY, ""},
     {'h', "pareto log of the largest value", pareto_largest_log, -INFINITY, limit_largest_log,
      largest_values},
+    {'h', "pareto log of the largest unscaled value", pareto_largest_power_log, -INFINITY,
+     limit_largest_log, largest_values},
     {'P', "pascal n", limit_first_parameter, -INFINITY, 4294967295.0,
      "GSL takes it as a 32-bit unsigned int"},
     {'P', "pascal -log2 of a bound on P(X>2147483647)", limit_pascal_tail_bits, 64.0, INFINITY,

@@ -68,7 +68,8 @@ template <> uint64_t law_draws<trace_exponential>(void) { return 1; }
 template <> void trace_law_value<trace_poisson>(trace_value *slot) {
   slot->real = (double)draw_poisson(run.first);
 }
-template <> uint64_t law_draws<trace_poisson>(void) { return draws_vary; }
+// A mean of 0 is the point mass at 0, drawn with no uniform at all.
+template <> uint64_t law_draws<trace_poisson>(void) { return run.first > 0 ? draws_vary : 0; }
 
 template <> void trace_law_value<trace_erlang>(trace_value *slot) {
   slot->real = draw_erlang(run.whole_first, run.second);

@@ -397,6 +397,18 @@ TEST(LetterLimits, FurtherLawsAreRefusedPastTheirBounds) {
        "prog: weibull log of the largest value 720.74953074838652 is above 709: its largest values "
        "would not be finite\n"},
       {limit_table_stream, 'w', 1, 0.005, ""},
+      // The power is formed before the scale takes it down: a tiny scale leaves it
+      // bounded by itself.
+      {limit_table_gsl, 'w', 1e-300, 0.0043,
+       "prog: weibull log of the largest unscaled value 720.74953074838652 is above 709: its "
+       "largest values would not be finite\n"},
+      {limit_table_stream, 'w', 1e-300, 0.0043,
+       "prog: weibull log of the largest unscaled value 713.36611253569345 is above 709: its "
+       "largest values would not be finite\n"},
+      {limit_table_gsl, 'h', 0.0305, 1e-300,
+       "prog: pareto log of the largest unscaled value 727.23638616125413 is above 709: its "
+       "largest values would not be finite\n"},
+      {limit_table_stream, 'h', 0.0305, 1e-300, ""},
       {limit_table_gsl, 'a', 1e-306, 1e-306, ""},
       {limit_table_stream, 'a', 1, 5e-307,
        "prog: beta beta 5.0000000000000001e-307 is below 1e-306: the logs of its gammas would "
@@ -498,4 +510,20 @@ TEST(LetterLimits, StreamLargestValuesAreFiniteAtTheBounds) {
   }
   rngs_seed_streams(state_before(1));
   EXPECT_EQ(rngs_next(), 1 / 2147483647.0);
+}
+
+TEST(LetterLimits, StreamPowersAreFiniteAtTheirBoundsUnderATinyScale) {
+  // Weibull's and Pareto's draws form the power of the extreme uniform first:
+  // at the smallest shape the limits let through, it is finite however small
+  // the scale.
+  const double weibull_shape = nextafter(log(21.487562597358306) / 709, INFINITY);
+  const double pareto_shape = nextafter(21.487562597358306 / 709, INFINITY);
+  rngs_seed_streams(state_before(2147483646));
+  const double weibull = draw_weibull(1e-300, weibull_shape);
+  rngs_seed_streams(state_before(1));
+  const double pareto = draw_pareto(pareto_shape, 1e-300);
+  EXPECT_TRUE(isfinite(weibull));
+  EXPECT_GT(weibull, 1e7);
+  EXPECT_TRUE(isfinite(pareto));
+  EXPECT_GT(pareto, 1e7);
 }
