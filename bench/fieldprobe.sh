@@ -3,8 +3,9 @@
 # bench/fieldprobe.sh - the checker against the awk validator a user would write
 # instead (one regular expression per column), on a six-column table, and
 # against its limit, cat, on the table and on the shapes of bench/peers/shapes.c
-# (rows of eight printf values, a trace of gsl-drawseq, lines of 40 and of 2
-# fields, lines over 4 KB, empty lines, lines of 2 to 4 bytes). Run by bench/run.
+# (rows of eight printf values, a trace of gsl-drawseq, lines of 8, 40 and 2
+# fields, lines over 4 KB, empty lines, lines of 2 to 4 bytes), and the time a
+# byte of the 40 fields against the 8 under the same spec. Run by bench/run.
 # BENCH_FIELDPROBE_PATHS="avx512 avx2 sse2 portable exact" times the cat workloads on
 # each path named, forced with build-bench/bench/fieldprobe_on, instead of the
 # program's own choice.
@@ -65,14 +66,30 @@ checker_vs_cat() {
   }'
 }
 
+# many_vs_eight NAME TARGET - the time a byte of the last workload timed
+# against that of the one before (medians, each over its input's size).
+many_vs_eight() {
+  [ -n "$bench_against" ] && return
+  awk -v n="$1" -v t="$2" -v a="$many_seconds" -v b="$eight_seconds" -v sa="$many_bytes" \
+    -v sb="$eight_bytes" 'BEGIN {
+    r = (a / sa) / (b / sb)
+    printf "%-58s %8.3fs %8.3fs %6.3f  target <= %s %s\n", n, a, b, r, t, (r <= t ? "met" : "MISSED")
+  }'
+}
+
 workloads() {  # PROGRAM LABEL
   local p=$1 l=$2 mb=$((bytes / 1000000))
   checker_vs_cat "fieldprobe$l $formats, $mb MB table vs cat" 3.0 "$p $formats" "$table"
   checker_vs_cat "fieldprobe$l d f6 s7 s7 d f6 f6 s7, rows vs cat" 4.0 \
     "$p d f6 s7 s7 d f6 f6 s7" "$(shape_input rows)"
-  checker_vs_cat "fieldprobe$l F14, gsl-drawseq e trace vs cat" 4.0 "$p F14" "$trace"
+  checker_vs_cat "fieldprobe$l F14, gsl-drawseq e trace vs cat" 2.5 "$p F14" "$trace"
+  checker_vs_cat "fieldprobe$l 8 x f4, lines of 8 fields vs cat" 4.0 \
+    "$p $(repeat f4 8)" "$(shape_input eight)"
+  eight_seconds=$bench_median_a eight_bytes=$(wc -c <"$bench_cache/shapes-eight-$bytes.txt")
   checker_vs_cat "fieldprobe$l 40 x f4, lines of 40 fields vs cat" 4.0 \
     "$p $(repeat f4 40)" "$(shape_input wide)"
+  many_seconds=$bench_median_a many_bytes=$(wc -c <"$bench_cache/shapes-wide-$bytes.txt")
+  many_vs_eight "fieldprobe$l 40 x f4 vs 8 x f4, time a byte" 1.0
   checker_vs_cat "fieldprobe$l d f3, lines of 2 fields vs cat" 4.0 "$p d f3" "$(shape_input pairs)"
   checker_vs_cat "fieldprobe$l 400 x f3, lines of 4.4 KB vs cat" 4.0 \
     "$p $(repeat f3 400)" "$(shape_input long)"

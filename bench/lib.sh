@@ -4,7 +4,8 @@
 # instead, in the same run, and prints one line per workload:
 #   WORKLOAD  project-median  peer-median  ratio  (target)
 # Timing: one warm-up of each, then project and peer alternately (A B A B ...),
-# medians of wall time. Inputs are generated once and cached.
+# 7 rounds (BENCH_ROUNDS) on one core (BENCH_CORE), medians of wall time.
+# Inputs are generated once and cached.
 # With BENCH_AGAINST set to a folder of earlier binaries, each workload instead
 # times the project's command against the same command on those binaries, and
 # prints both medians, their ratio and the range of each side's rounds.
@@ -18,7 +19,11 @@ bench_seen_commands=" "
 bench_cache=${TMPDIR:-/tmp}/drawtools-bench
 bench_peers=$bench_cache/peers
 mkdir -p "$bench_cache" "$bench_peers"
-bench_rounds=${BENCH_ROUNDS:-5}
+bench_rounds=${BENCH_ROUNDS:-7}
+# Every timed command runs on one core, the same for the project and its peer,
+# so that the machine's other work and the moves between cores do not fall on
+# one side only: BENCH_CORE, or the last core.
+bench_core=${BENCH_CORE:-$(($(nproc) - 1))}
 
 # bench_quote PATH - prints PATH quoted for a command string.
 bench_quote() { printf '%q' "$1"; }
@@ -47,10 +52,11 @@ bench_input() {
   bench_quote "$path"
 }
 
-# bench_seconds COMMAND - runs COMMAND with bash and prints its wall time.
+# bench_seconds COMMAND - runs COMMAND with bash on the core bench_core and
+# prints its wall time.
 bench_seconds() {
   local start=$EPOCHREALTIME
-  bash -c "$1" || { echo "bench: failed: $1" >&2; return 1; }
+  taskset -c "$bench_core" bash -c "$1" || { echo "bench: failed: $1" >&2; return 1; }
   awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f\n", b - a }'
 }
 

@@ -102,6 +102,26 @@ static void classify_numbers_portable(const char *bytes, size_t groups, uint64_t
   }
 }
 
+// Stores the classes of classify_values of group g in the rows of masks.
+static inline void store_values(uint64_t *masks, size_t stride, size_t g, uint64_t nonzero,
+                                uint64_t minus) {
+  masks[number_nonzero * stride + g] = nonzero;
+  masks[number_minus * stride + g] = minus;
+}
+
+static void classify_values_portable(const char *bytes, size_t groups, uint64_t *masks,
+                                     size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    const unsigned char *group = (const unsigned char *)bytes + 64 * g;
+    uint64_t nonzero = 0, minus = 0;
+    for (int i = 0; i < 64; i++) {
+      nonzero |= (uint64_t)(group[i] >= '1' && group[i] <= '9') << i;
+      minus |= (uint64_t)(group[i] == '-') << i;
+    }
+    store_values(masks, stride, g, nonzero, minus);
+  }
+}
+
 // The bytes of x that are 0, as 0xFF bytes, the others 0.
 static inline uint64_t zero_bytes(uint64_t x) { return (byte_mask_zero_bytes(x) >> 7) * 0xff; }
 
@@ -125,6 +145,7 @@ static constexpr byte_mask_ops portable_ops = {"portable",
                                                newlines_portable,
                                                classify_portable,
                                                classify_numbers_portable,
+                                               classify_values_portable,
                                                copy_blanks_made_portable};
 
 #if defined(__x86_64__)
@@ -204,6 +225,20 @@ static void classify_numbers_sse2(const char *bytes, size_t groups, uint64_t *ma
   }
 }
 
+static void classify_values_sse2(const char *bytes, size_t groups, uint64_t *masks, size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    uint64_t nonzero = 0, minus = 0;
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+      __m128i v = _mm_loadu_si128((const __m128i *)(bytes + 64 * g + 16 * c));
+      __m128i above_one = _mm_sub_epi8(v, _mm_set1_epi8('1'));
+      nonzero |= sse2_bits(_mm_cmpeq_epi8(_mm_min_epu8(above_one, _mm_set1_epi8(8)), above_one), c);
+      minus |= sse2_bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), c);
+    }
+    store_values(masks, stride, g, nonzero, minus);
+  }
+}
+
 static void copy_blanks_made_sse2(char *copy, const char *source, size_t length, char separator) {
   const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'),
                 by = _mm_set1_epi8(separator);
@@ -224,6 +259,7 @@ static constexpr byte_mask_ops sse2_ops = {"sse2",
                                            newlines_sse2,
                                            classify_sse2,
                                            classify_numbers_sse2,
+                                           classify_values_sse2,
                                            copy_blanks_made_sse2};
 
 #define AVX2_FUNCTION __attribute__((target("avx2")))
@@ -298,6 +334,22 @@ AVX2_FUNCTION static void classify_numbers_avx2(const char *bytes, size_t groups
   }
 }
 
+AVX2_FUNCTION static void classify_values_avx2(const char *bytes, size_t groups, uint64_t *masks,
+                                               size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    uint64_t nonzero = 0, minus = 0;
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; h++) {
+      __m256i v = _mm256_loadu_si256((const __m256i *)(bytes + 64 * g + 32 * h));
+      __m256i above_one = _mm256_sub_epi8(v, _mm256_set1_epi8('1'));
+      nonzero |= avx2_bits(
+          _mm256_cmpeq_epi8(_mm256_min_epu8(above_one, _mm256_set1_epi8(8)), above_one), h);
+      minus |= avx2_bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('-')), h);
+    }
+    store_values(masks, stride, g, nonzero, minus);
+  }
+}
+
 AVX2_FUNCTION static void copy_blanks_made_avx2(char *copy, const char *source, size_t length,
                                                 char separator) {
   const __m256i blank = _mm256_set1_epi8(' '), tab = _mm256_set1_epi8('\t'),
@@ -318,6 +370,7 @@ static constexpr byte_mask_ops avx2_ops = {"avx2",
                                            newlines_avx2,
                                            classify_avx2,
                                            classify_numbers_avx2,
+                                           classify_values_avx2,
                                            copy_blanks_made_avx2};
 
 // Whether the processor has AVX-512BW, and the system keeps its registers.
@@ -367,6 +420,17 @@ AVX512_FUNCTION static void classify_numbers_avx512(const char *bytes, size_t gr
     store_numbers(masks, stride, g, numbers_avx512(_mm512_loadu_si512(bytes + 64 * g)));
 }
 
+AVX512_FUNCTION static void classify_values_avx512(const char *bytes, size_t groups,
+                                                   uint64_t *masks, size_t stride) {
+  for (size_t g = 0; g < groups; g++) {
+    const __m512i v = _mm512_loadu_si512(bytes + 64 * g);
+    store_values(
+        masks, stride, g,
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('1')), _mm512_set1_epi8(8)),
+        _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-')));
+  }
+}
+
 AVX512_FUNCTION static void copy_blanks_made_avx512(char *copy, const char *source, size_t length,
                                                     char separator) {
   const __m512i blank = _mm512_set1_epi8(' '), tab = _mm512_set1_epi8('\t'),
@@ -384,6 +448,7 @@ static constexpr byte_mask_ops avx512_ops = {"avx512",
                                              newlines_avx512,
                                              classify_avx512,
                                              classify_numbers_avx512,
+                                             classify_values_avx512,
                                              copy_blanks_made_avx512};
 
 #endif  // __x86_64__

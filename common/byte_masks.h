@@ -43,6 +43,8 @@ enum number_class {
   number_point,
   number_sign,
   number_exponent,
+  number_nonzero,  // the digits 1 to 9: made by classify_values only
+  number_minus,    // -: made by classify_values only
   number_classes
 };
 
@@ -55,8 +57,9 @@ typedef void (*newline_mask_function)(const char *bytes, size_t groups, uint64_t
 typedef void (*class_mask_function)(const char *bytes, size_t groups, byte_masks *masks);
 
 // Sets masks[c * stride + g] to class c of bytes 64 g to 64 g + 63, for c below
-// number_classes and g below groups (stride at least groups). Reads groups * 64
-// bytes.
+// number_nonzero (classify_numbers) or for number_nonzero and number_minus
+// (classify_values, for the checks that read the values), and g below groups
+// (stride at least groups). Reads groups * 64 bytes.
 typedef void (*number_mask_function)(const char *bytes, size_t groups, uint64_t *masks,
                                      size_t stride);
 
@@ -82,6 +85,7 @@ struct byte_mask_ops {
   newline_mask_function newlines;
   class_mask_function classify;
   number_mask_function classify_numbers;
+  number_mask_function classify_values;
   blank_copy_function copy_blanks_made;
 };
 

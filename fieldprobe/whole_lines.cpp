@@ -15,6 +15,7 @@
 
 #include "field_masks.h"
 #include "field_scan.h"
+#include "group_rules.h"
 #include "line_input.h"
 
 // The words of a row: a block's groups and the two past its end that the fill
@@ -80,9 +81,18 @@ static whole_field plan_field_of(const field_spec *spec) {
 bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int count,
                            const byte_mask_ops *masks) {
   whole_field *fields = (whole_field *)malloc(((size_t)count + 1) * sizeof(whole_field));
-  *plan = {masks, fields, count};
+  *plan = {masks, fields, count, {}, false};
   if (!fields)
     return false;
+#if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+  // The rules per group need fast bit deposits and extracts, which the
+  // processors of AMD before Zen 3 make in microcode: there the walk takes
+  // the fields one by one.
+  const bool slow_deposits =
+      __builtin_cpu_is("amd") && (__builtin_cpu_is("znver1") || __builtin_cpu_is("znver2"));
+  plan->grouped = masks->bit_instructions && !slow_deposits &&
+                  group_plan_make(&plan->groups, specs, count) && group_plan_pays(&plan->groups);
+#endif
   for (int i = 0; i < count; i++)
     fields[i] = plan_field_of(&specs[i]);
   fields[count] = {whole_measure_none, {0, 0}, nullptr};
@@ -90,6 +100,8 @@ bool whole_lines_plan_make(whole_lines_plan *plan, const field_spec *specs, int 
 }
 
 void whole_lines_plan_free(whole_lines_plan *plan) {
+  group_plan_free(&plan->groups);
+  plan->grouped = false;
   free(plan->fields);
   plan->fields = nullptr;
 }
@@ -212,6 +224,7 @@ struct row_fill {
   size_t groups;  // the groups of the bytes from from on, the two past end included
   size_t made;    // the groups made, from the first
   size_t batch;   // the groups the next call makes at least
+  bool values;    // whether the classes of classify_values are made too
 };
 
 // The groups made at most at once.
@@ -228,6 +241,9 @@ static const size_t most_batch = 64;
     upto = fill->groups;
   fill->masks->classify_numbers((const char *)fill->from + 64 * fill->made, upto - fill->made,
                                 &rows[0][fill->made], row_words);
+  if (fill->values)
+    fill->masks->classify_values((const char *)fill->from + 64 * fill->made, upto - fill->made,
+                                 &rows[0][fill->made], row_words);
   fill->made = upto;
   if (fill->batch < most_batch)
     fill->batch *= 2;
@@ -466,6 +482,96 @@ BYTE_MASK_BIT_INSTRUCTIONS static const unsigned char *lines_bits(const whole_li
                                                                   whole_lines_stop *stop) {
   return lines_in(plan, fill, end, line, stop);
 }
+
+// The bytes a frame of the walk by the rules holds at most: those that
+// window() gives exactly, less one.
+static const int frame_bytes = window_bits - 1;
+
+// The walk by the rules per group (group_rules.h) from fill's from up to
+// size, over frames of frame_bytes that start at a line's or a field's
+// start, so that no field runs from one frame into the next: each frame
+// ends before the start of a field whose end it does not hold, and the next
+// begins there. Adds the lines taken to *lines and returns the first line
+// not taken; *undecided says that the rules did not hold there (or a field
+// is longer than a frame), and the walk over the fields takes the rest.
+BYTE_MASK_BIT_INSTRUCTIONS static walk_end walk_frames(const whole_lines_plan *plan, row_fill *fill,
+                                                       size_t size, unsigned long *lines,
+                                                       bool *undecided) {
+  size_t at = 0;          // the frame's first byte
+  size_t line_start = 0;  // the current line's
+  int field = 0;          // the index in its line of the frame's first field
+  *undecided = false;
+  while (at < size) {
+    rows_up_to(fill, at / 64 + 1);
+    const size_t left = size - at;
+    const int bytes = left < (size_t)frame_bytes ? (int)left : frame_bytes;
+    const uint64_t live = masks_bits(bytes);
+    const uint64_t spaces = window(rows[number_space], at) & live;
+    const uint64_t others = ~spaces & live;
+    uint64_t starts = others & ~(others << 1);
+    const uint64_t ends = spaces & (others << 1);
+    const uint64_t newlines = window(rows[number_newline], at) & live;
+    if ((newlines & 1) && field == 0 && line_start == at) {
+      // Empty lines, as many as follow each other from the frame's start.
+      const int empty = __builtin_ctzll(~newlines);
+      *lines += (unsigned long)empty;
+      at += (size_t)empty;
+      line_start = at;
+      continue;
+    }
+    // A field that the frame does not end is the next frame's first.
+    int next = bytes;
+    if (others >> (bytes - 1) & 1) {
+      next = 63 - __builtin_clzll(starts);
+      starts &= ~((uint64_t)1 << next);
+      if (next == 0 && (ends | newlines) == 0) {
+        if (left <= (size_t)frame_bytes)
+          break;            // the line goes on past end
+        *undecided = true;  // a field longer than a frame
+        break;
+      }
+    }
+    // The classes of the values only where a field is (not on empty lines).
+    group_masks masks = {starts, ends, newlines, 0, 0, 0, 0, 0, 0};
+    if (starts) {
+      masks.digit = window(rows[number_digit], at);
+      masks.point = window(rows[number_point], at);
+      masks.sign = window(rows[number_sign], at);
+      masks.exponent = window(rows[number_exponent], at);
+      masks.nonzero = window(rows[number_nonzero], at);
+      masks.minus = window(rows[number_minus], at);
+    }
+    if (!group_take(&plan->groups, &masks, &field, line_start < at)) {
+      *undecided = true;
+      break;
+    }
+    if (newlines) {
+      *lines += (unsigned long)__builtin_popcountll(newlines);
+      line_start = at + (size_t)(64 - __builtin_clzll(newlines));
+    }
+    at += (size_t)next;
+  }
+  return {line_start, whole_lines_open};
+}
+
+// The walk by the rules per group, then the walk over the fields from the
+// first line the rules did not take.
+BYTE_MASK_BIT_INSTRUCTIONS static const unsigned char *lines_grouped(const whole_lines_plan *plan,
+                                                                     row_fill *fill,
+                                                                     const unsigned char *end,
+                                                                     unsigned long *line,
+                                                                     whole_lines_stop *stop) {
+  unsigned long lines = *line;
+  bool undecided;
+  const walk_end framed = walk_frames(plan, fill, (size_t)(end - fill->from), &lines, &undecided);
+  *line = lines;
+  *stop = framed.stop;
+  if (!undecided)
+    return fill->from + framed.line_start;
+  const unsigned char *rest = fill->from + framed.line_start;
+  row_fill again = {fill->masks, rest, (size_t)(end - rest) / 64 + 2, 0, 4, false};
+  return lines_in(plan, &again, end, line, stop);
+}
 #endif
 
 const unsigned char *whole_lines_take(const whole_lines_plan *plan, const unsigned char *from,
@@ -473,8 +579,11 @@ const unsigned char *whole_lines_take(const whole_lines_plan *plan, const unsign
                                       whole_lines_stop *stop) {
   if (!plan->masks->wide)
     return lines_on_words(plan, from, end, line, stop);
-  row_fill fill = {plan->masks, from, (size_t)(end - from) / 64 + 2, 0, 4};
+  row_fill fill = {plan->masks, from, (size_t)(end - from) / 64 + 2,
+                   0,           4,    plan->grouped && plan->groups.values};
 #if defined(BYTE_MASK_BIT_INSTRUCTIONS)
+  if (plan->grouped)
+    return lines_grouped(plan, &fill, end, line, stop);
   if (plan->masks->bit_instructions)
     return lines_bits(plan, &fill, end, line, stop);
 #endif

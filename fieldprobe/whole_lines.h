@@ -14,11 +14,14 @@
 // the masks of each 64-byte group in turn, made a few groups ahead of the
 // walk; each field is decided by the one test of field_scan.h, looked up for
 // its usual shapes, measured from its masks (field_masks.h) or by the byte
-// scans of field_scan.h otherwise. A line whose end the block does not hold
-// is left open: the caller reads on (input_read_on()), which moves it whole
-// to the block's start, and takes it from there.
+// scans of field_scan.h otherwise. Beside the bit instructions, where each
+// spec has a rule for a whole group of fields (group_rules.h), the lines are
+// first taken a group of up to 56 bytes at a time by those rules, and from
+// the first line they do not take on, field by field. A line whose end the
+// block does not hold is left open: the caller reads on (input_read_on()),
+// which moves it whole to the block's start, and takes it from there.
 // State: the masks of the block, module-wide scratch made anew by each call.
-// Each plan owns the memory of its fields.
+// Each plan owns the memory of its fields and of its rules per group.
 #ifndef FIELDPROBE_WHOLE_LINES_H
 #define FIELDPROBE_WHOLE_LINES_H
 
@@ -27,6 +30,7 @@
 
 #include "byte_masks.h"
 #include "field_spec.h"
+#include "group_rules.h"
 
 // How the whole-line path measures a field. A field in the usual shape of
 // its spec's numbers has one count that, with whether it holds a point,
@@ -58,6 +62,9 @@ struct whole_lines_plan {
   const byte_mask_ops *masks;  // the path of the masks
   whole_field *fields;         // one per spec, count of them, then one of whole_measure_none
   int count;
+  group_plan groups;  // the rules per group (group_rules.h)
+  bool grouped;       // whether the walk tries them: beside the bit instructions, when
+                      // every spec has a rule
 };
 
 // Makes *plan for the count specs (at least 1) and the masks' path masks.

@@ -2,6 +2,7 @@
  * whole lines only, for the checker's workloads beyond bench's table:
  *   rows   eight values as a simulation prints them: "%d %f %e %e %d %f %f %e"
  *   wide   40 fields of "%.4f" (lines of about 370 bytes)
+ *   eight  8 fields of "%.4f", as wide's (lines of about 74 bytes)
  *   pairs  two fields, "%d %.3f"
  *   long   400 fields of "%.3f" (lines of about 4.4 KB)
  *   empty  empty lines only
@@ -27,10 +28,11 @@ int main(int argc, char **argv) {
     if (strcmp(shape, "rows") == 0) {
       n = snprintf(line, sizeof line, "%d %f %e %e %d %f %f %e\n", (int)(next() % 20001) - 10000,
                    value(), value(), value(), (int)(next() % 1000), value(), value(), value());
-    } else if (strcmp(shape, "wide") == 0 || strcmp(shape, "long") == 0) {
-      const int fields = shape[0] == 'w' ? 40 : 400;
+    } else if (strcmp(shape, "wide") == 0 || strcmp(shape, "eight") == 0 ||
+               strcmp(shape, "long") == 0) {
+      const int fields = shape[0] == 'w' ? 40 : shape[0] == 'e' ? 8 : 400;
       for (int i = 0; i < fields; i++)
-        n += snprintf(line + n, sizeof line - (size_t)n, shape[0] == 'w' ? "%.4f%c" : "%.3f%c",
+        n += snprintf(line + n, sizeof line - (size_t)n, shape[0] == 'l' ? "%.3f%c" : "%.4f%c",
                       value(), i + 1 < fields ? ' ' : '\n');
     } else if (strcmp(shape, "pairs") == 0) {
       n = snprintf(line, sizeof line, "%d %.3f\n", (int)(next() % 2001) - 1000, value());

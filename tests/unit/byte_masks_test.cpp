@@ -67,6 +67,7 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
     constexpr size_t stride = groups + 3;
     uint64_t numbers[number_classes * stride];
     masks->classify_numbers(shifted.data(), groups, numbers, stride);
+    masks->classify_values(shifted.data(), groups, numbers, stride);
     for (int g = 0; g < groups; g++) {
       byte_masks want = expected_masks((const unsigned char *)shifted.data() + 64 * g);
       SCOPED_TRACE(testing::Message() << masks->name << ", shift " << shift << ", group " << g);
@@ -86,6 +87,14 @@ TEST_P(ByteMasks, EveryByteValueInEveryPositionOfItsGroup) {
       EXPECT_EQ(numbers[number_point * stride + g], want.point);
       EXPECT_EQ(numbers[number_sign * stride + g], want.sign);
       EXPECT_EQ(numbers[number_exponent * stride + g], want.exponent);
+      uint64_t nonzero = 0, minus = 0;
+      for (int i = 0; i < 64; i++) {
+        const unsigned char c = (unsigned char)shifted[64 * g + i];
+        nonzero |= c >= 0x31 && c <= 0x39 ? (uint64_t)1 << i : 0;
+        minus |= c == 0x2D ? (uint64_t)1 << i : 0;
+      }
+      EXPECT_EQ(numbers[number_nonzero * stride + g], nonzero);
+      EXPECT_EQ(numbers[number_minus * stride + g], minus);
     }
   }
 }

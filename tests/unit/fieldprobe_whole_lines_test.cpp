@@ -92,6 +92,13 @@ static const take_case take_cases[] = {
     // Lines longer than a 64-byte word: many fields, and a long one.
     {{"*", "d"}, long_field + long_field, 206, 2, whole_lines_open},
     {{"*", "d"}, long_field + std::string(100, 'w') + " x\n", 103, 1, whole_lines_refused},
+    // Fields that the rules per group leave to the walk over the fields (a
+    // leading zero under significant digits, an exponent under a precision,
+    // a field longer than a frame), and the lines after them.
+    {{"s3"}, "1.25\n0.125\n125\n12.5\n", 20, 4, whole_lines_open},
+    {{"s3"}, "1.25\n0.125\n1.5\n", 11, 2, whole_lines_refused},
+    {{"f2"}, "1.25\n1.5e-1\n2.50\n", 17, 3, whole_lines_open},
+    {{"d"}, "7\n" + std::string(80, '9') + "\n8\n", 85, 3, whole_lines_open},
 };
 
 // Each path of the masks that this build has; skipped where the processor
