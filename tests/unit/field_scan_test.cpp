@@ -19,6 +19,7 @@
 #include "line_input.h"
 #include "mask_paths.h"
 #include "run_in_process.h"
+#include "short_fields.h"
 #include "whole_lines.h"
 
 // The spec words: each measure of the plan, and the kinds and requirements
@@ -27,43 +28,6 @@ static const char *const spec_words[] = {
     "d",  "U",  "u",   "N",   "n",  "f1", "f3",  "f1+", "f3+", "F1", "F3",  "F1+", "F3+",
     "s1", "s3", "s1+", "s3+", "S1", "S3", "S1+", "S3+", "E1",  "E3", "E1+", "E3+", ""};
 
-// Every field of 1 to most bytes over the nine symbols.
-static std::vector<std::string> every_field(int most) {
-  static const char symbols[] = "019+-.eEx";
-  std::vector<std::string> fields, last = {""};
-  for (int length = 1; length <= most; length++) {
-    std::vector<std::string> longer;
-    for (const std::string &field : last)
-      for (const char *symbol = symbols; *symbol; symbol++)
-        longer.push_back(field + *symbol);
-    fields.insert(fields.end(), longer.begin(), longer.end());
-    last = longer;
-  }
-  return fields;
-}
-
-// Whether field passes spec by the plain scans of the whole field and the one test.
-static bool plain_passes(const field_spec &spec, const std::string &field) {
-  const unsigned char *from = (const unsigned char *)field.data();
-  const unsigned char *end = from + field.size();
-  switch (spec.family) {
-  case family_skip:
-    return true;
-  case family_integer: {
-    scan_integer_record scan;
-    return scan_integer_whole(from, end, &scan) &&
-           scan_test_integer(spec.kind, &scan) == scan_integer_passes;
-  }
-  case family_real: {
-    scan_real_record scan;
-    int64_t precision;
-    return scan_real_whole(from, end, &scan) &&
-           scan_test_real(&spec, &scan, &precision) == scan_real_passes;
-  }
-  }
-  return false;
-}
-
 // The blanks before the field on its line: none, and as many as put a field of
 // five bytes or more across two groups.
 static const size_t lead_blanks[] = {0, 60};
@@ -71,7 +35,7 @@ static const size_t lead_blanks[] = {0, 60};
 class FieldMeasures : public MaskPathSuite {};
 
 TEST_P(FieldMeasures, EveryShortFieldIsDecidedAsThePlainScanDecidesIt) {
-  const std::vector<std::string> fields = every_field(6);
+  const std::vector<std::string> fields = short_fields_every(6);
   std::vector<unsigned char> block(input_block_capacity + input_block_margin, ' ');
   for (const char *word : spec_words) {
     field_spec spec;
@@ -80,7 +44,7 @@ TEST_P(FieldMeasures, EveryShortFieldIsDecidedAsThePlainScanDecidesIt) {
     ASSERT_TRUE(whole_lines_plan_make(&plan, &spec, 1, masks));
     int differences = 0;
     for (const std::string &field : fields) {
-      const bool passes = plain_passes(spec, field);
+      const bool passes = short_fields_plain_passes(spec, field);
       for (size_t blanks : lead_blanks) {
         // The line, then blanks up to the margin, which the path must not count.
         std::fill(block.begin(), block.begin() + 200, ' ');
@@ -116,19 +80,19 @@ static int exact_body(int argc, char **argv, FILE *in, FILE *out) {
 TEST(FieldMeasures, TheExactCheckDecidesAsThePlainScan) {
   // The fields of up to three bytes one run each; then all the fields of up to
   // six bytes that the plain scan passes, in one run that passes whole.
-  const std::vector<std::string> short_fields = every_field(3);
-  const std::vector<std::string> fields = every_field(6);
+  const std::vector<std::string> short_fields = short_fields_every(3);
+  const std::vector<std::string> fields = short_fields_every(6);
   for (const char *word : spec_words) {
     field_spec spec;
     parse_spec(&spec, word);
     for (const std::string &field : short_fields) {
       const stream_run run = run_on_streams(exact_body, {"fieldprobe", word}, field + "\n");
-      ASSERT_EQ(run.status, plain_passes(spec, field) ? 0 : 1)
+      ASSERT_EQ(run.status, short_fields_plain_passes(spec, field) ? 0 : 1)
           << "spec '" << word << "', field " << testing::PrintToString(field) << ": " << run.err;
     }
     std::string passing;
     for (const std::string &field : fields)
-      if (plain_passes(spec, field))
+      if (short_fields_plain_passes(spec, field))
         passing += field + "\n";
     const stream_run run = run_on_streams(exact_body, {"fieldprobe", word}, passing);
     EXPECT_EQ(run.status, 0) << "spec '" << word << "': " << run.err;

@@ -20,6 +20,7 @@
 #include "field_scan.h"
 #include "field_spec.h"
 #include "group_rules.h"
+#include "short_fields.h"
 
 #if defined(BYTE_MASK_BIT_INSTRUCTIONS)
 
@@ -67,30 +68,6 @@ static const char *const passing_fields[] = {"-12",
                                              "1e1",
                                              "xy"};
 static_assert(sizeof spec_words == sizeof passing_fields);
-
-// Whether field passes spec by the plain scans of the whole field and the one test.
-// The scans read words of eight bytes, which may reach past the field's end.
-static bool plain_passes(const field_spec &spec, const std::string &field) {
-  const std::string padded = field + std::string(16, ' ');
-  const unsigned char *from = (const unsigned char *)padded.data();
-  const unsigned char *end = from + field.size();
-  switch (spec.family) {
-  case family_skip:
-    return true;
-  case family_integer: {
-    scan_integer_record scan;
-    return scan_integer_whole(from, end, &scan) &&
-           scan_test_integer(spec.kind, &scan) == scan_integer_passes;
-  }
-  case family_real: {
-    scan_real_record scan;
-    int64_t precision;
-    return scan_real_whole(from, end, &scan) &&
-           scan_test_real(&spec, &scan, &precision) == scan_real_passes;
-  }
-  }
-  return false;
-}
 
 static bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -146,7 +123,7 @@ static line_outcome lines_of(const std::vector<field_spec> &specs, const std::st
       const size_t end = group.find_first_of(" \t\n\v\f\r", i);
       if (end >= 64)
         break;
-      if (field == count || !plain_passes(specs[field], group.substr(i, end - i)))
+      if (field == count || !short_fields_plain_passes(specs[field], group.substr(i, end - i)))
         return {false, field};
       field++;
       bytes = true;
@@ -178,26 +155,6 @@ static bool check_group(const group_plan *plan, const std::vector<field_spec> &s
   return taken;
 }
 
-// Every field of 1 to most bytes over the nine symbols.
-static std::vector<std::string> every_field(int most) {
-  static const char symbols[] = "019+-.eEx";
-  std::vector<std::string> fields, last = {""};
-  for (int length = 1; length <= most; length++) {
-    std::vector<std::string> longer;
-    for (const std::string &field : last)
-      for (const char *symbol = symbols; *symbol; symbol++)
-        longer.push_back(field + *symbol);
-    fields.insert(fields.end(), longer.begin(), longer.end());
-    last = longer;
-  }
-  return fields;
-}
-
-static bool has_bit_instructions() {
-  return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
-}
-
 static std::vector<field_spec> parsed(const std::vector<const char *> &words) {
   std::vector<field_spec> specs(words.size());
   for (size_t i = 0; i < words.size(); i++)
@@ -213,9 +170,9 @@ static std::string group_at(size_t offset, const std::string &text) {
 }
 
 TEST(GroupRules, EveryShortFieldAtEveryOffsetIsTakenOnlyWhenItPasses) {
-  if (!has_bit_instructions())
+  if (!byte_mask_copy_of(byte_mask_portable, true))
     GTEST_SKIP() << "no bit instructions";
-  const std::vector<std::string> fields = every_field(6);
+  const std::vector<std::string> fields = short_fields_every(6);
   for (size_t w = 0; w < sizeof spec_words / sizeof spec_words[0]; w++) {
     // Alone on its line, and as the middle field of three, beside a passing
     // field of its spec and an integer: one rule for two of the fields.
@@ -226,11 +183,11 @@ TEST(GroupRules, EveryShortFieldAtEveryOffsetIsTakenOnlyWhenItPasses) {
     ASSERT_TRUE(group_plan_make(&alone_plan, alone_specs.data(), 1)) << spec_words[w];
     ASSERT_TRUE(group_plan_make(&three_plan, three_specs.data(), 3)) << spec_words[w];
     const std::string other = passing_fields[w];
-    ASSERT_TRUE(plain_passes(alone_specs[0], other)) << spec_words[w];
+    ASSERT_TRUE(short_fields_plain_passes(alone_specs[0], other)) << spec_words[w];
     size_t taken = 0, passing = 0;
     for (size_t f = 0; f < fields.size(); f++) {
       const std::string &field = fields[f];
-      const bool passes = plain_passes(alone_specs[0], field);
+      const bool passes = short_fields_plain_passes(alone_specs[0], field);
       passing += passes;
       // Every offset that keeps the line in the group, in turn.
       const std::string line = field + "\n" + other + "\n";
@@ -268,7 +225,7 @@ static const char *const pieces[] = {
     " \n",          "\v"};
 
 TEST(GroupRules, RandomGroupsFromEveryStateOfTheLine) {
-  if (!has_bit_instructions())
+  if (!byte_mask_copy_of(byte_mask_portable, true))
     GTEST_SKIP() << "no bit instructions";
   static const std::vector<std::vector<const char *>> word_lists = {
       {"d"},
@@ -344,7 +301,7 @@ static const usual_case usual_cases[] = {
 };
 
 TEST(GroupRules, TheUsualShapesAreTakenWhole) {
-  if (!has_bit_instructions())
+  if (!byte_mask_copy_of(byte_mask_portable, true))
     GTEST_SKIP() << "no bit instructions";
   for (const usual_case &c : usual_cases) {
     const std::vector<field_spec> specs = parsed(c.words);
