@@ -72,22 +72,6 @@ static double binomial_variance(double a, double b) { return trunc(a) * b * (1 -
 
 static const double largest_normal = sqrt(124 * log(2.0));
 
-static double lognormal_largest_log(double a, double b) { return a + largest_normal * b; }
-
-static double weibull_largest_log(double a, double b) { return log(a) + log(largest_gap) / b; }
-
-static double pareto_largest_log(double a, double b) { return log(b) + largest_gap / a; }
-
-// The draws form the power before they scale it, so the power itself must stay
-// finite however small the scale: its log, by itself.
-static double weibull_largest_power_log([[maybe_unused]] double a, double b) {
-  return log(largest_gap) / b;
-}
-
-static double pareto_largest_power_log(double a, [[maybe_unused]] double b) {
-  return largest_gap / a;
-}
-
 static const limit_row rows[] = {
     {'e', "exponential mean", limit_first_parameter, -largest_mean, largest_mean, largest_values},
     {'p', "poisson mean", limit_first_parameter, -INFINITY, 4293918720.0,
@@ -113,26 +97,26 @@ static const limit_row rows[] = {
     {'l', "lognormal mean of the log", limit_first_parameter, -INFINITY, INFINITY, ""},
     {'l', "lognormal standard deviation of the log", limit_second_parameter, -INFINITY, INFINITY,
      ""},
-    {'l', "lognormal log of the largest value", lognormal_largest_log, -INFINITY, limit_largest_log,
-     largest_values},
+    {'l', "lognormal log of the largest value", limit_lognormal_largest_log<largest_normal>,
+     -INFINITY, limit_largest_log, largest_values},
     {'l', "lognormal |mean|/standard deviation of the log", limit_location_over_spread, -INFINITY,
      limit_largest_spread_ratio, limit_spread_reason},
     {'w', "weibull scale", limit_first_parameter, -INFINITY, INFINITY, ""},
     {'w', "weibull shape", limit_second_parameter, -INFINITY, limit_largest_spread_ratio,
      limit_spread_reason},
-    {'w', "weibull log of the largest value", weibull_largest_log, -INFINITY, limit_largest_log,
-     largest_values},
-    {'w', "weibull log of the largest unscaled value", weibull_largest_power_log, -INFINITY,
+    {'w', "weibull log of the largest value", limit_weibull_largest_log<largest_gap>, -INFINITY,
      limit_largest_log, largest_values},
+    {'w', "weibull log of the largest unscaled value", limit_weibull_largest_power_log<largest_gap>,
+     -INFINITY, limit_largest_log, largest_values},
     {'c', "chi-square degrees of freedom", limit_first_parameter, -INFINITY,
      limit_largest_spread_shape, limit_spread_reason},
     {'h', "pareto shape", limit_first_parameter, -INFINITY, limit_largest_spread_ratio,
      limit_spread_reason},
     {'h', "pareto scale", limit_second_parameter, -INFINITY, INFINITY, ""},
-    {'h', "pareto log of the largest value", pareto_largest_log, -INFINITY, limit_largest_log,
-     largest_values},
-    {'h', "pareto log of the largest unscaled value", pareto_largest_power_log, -INFINITY,
+    {'h', "pareto log of the largest value", limit_pareto_largest_log<largest_gap>, -INFINITY,
      limit_largest_log, largest_values},
+    {'h', "pareto log of the largest unscaled value", limit_pareto_largest_power_log<largest_gap>,
+     -INFINITY, limit_largest_log, largest_values},
     {'P', "pascal n", limit_first_parameter, -INFINITY, 4294967295.0,
      "GSL takes it as a 32-bit unsigned int"},
     {'P', "pascal -log2 of a bound on P(X>2147483647)", limit_pascal_tail_bits, 64.0, INFINITY,

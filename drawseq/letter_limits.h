@@ -15,6 +15,7 @@
 #ifndef DRAWSEQ_LETTER_LIMITS_H
 #define DRAWSEQ_LETTER_LIMITS_H
 
+#include <math.h>
 #include <stddef.h>
 
 // One bound on a measure of a letter's parameters a and b (0.0 for a letter
@@ -97,6 +98,27 @@ extern const char limit_spread_reason[];
 
 // Returns |a| / b: n's and l's location over their spread.
 double limit_location_over_spread(double a, double b);
+
+// The logs of the largest values of l, w and h, for a generator whose largest
+// standard normal is normal and whose largest unit exponential gap (-log of its
+// smallest U, or of 1 less its largest) is gap: each backend names its own two
+// constants. w and h form the power of the uniform before the scale takes it,
+// so the power is bounded by itself as well, however small the scale.
+template <const double &normal> double limit_lognormal_largest_log(double a, double b) {
+  return a + normal * b;
+}
+template <const double &gap> double limit_weibull_largest_log(double a, double b) {
+  return log(a) + log(gap) / b;
+}
+template <const double &gap> double limit_weibull_largest_power_log(double, double b) {
+  return log(gap) / b;
+}
+template <const double &gap> double limit_pareto_largest_log(double a, double b) {
+  return log(b) + gap / a;
+}
+template <const double &gap> double limit_pareto_largest_power_log(double a, double) {
+  return gap / a;
+}
 
 // Returns -log2 of a Chernoff bound on the chance that a Pascal value of a
 // successes with chance b each (the failures before the a-th success) is above

@@ -56,22 +56,6 @@ static const char largest_values[] = "its largest values would not be finite";
 
 static const double largest_normal = 6.1207562859719404;
 
-static double lognormal_largest_log(double a, double b) { return a + largest_normal * b; }
-
-static double weibull_largest_log(double a, double b) { return log(a) + log(largest_gap) / b; }
-
-static double pareto_largest_log(double a, double b) { return log(b) + largest_gap / a; }
-
-// The draws form the power before they scale it, so the power itself must stay
-// finite however small the scale: its log, by itself.
-static double weibull_largest_power_log([[maybe_unused]] double a, double b) {
-  return log(largest_gap) / b;
-}
-
-static double pareto_largest_power_log(double a, [[maybe_unused]] double b) {
-  return largest_gap / a;
-}
-
 // The uniforms a t value takes: its normal and its chi-square's k.
 static double student_draws(double a, [[maybe_unused]] double b) { return a + 1; }
 
@@ -99,26 +83,26 @@ static const limit_row rows[] = {
     {'l', "lognormal mean of the log", limit_first_parameter, -INFINITY, INFINITY, ""},
     {'l', "lognormal standard deviation of the log", limit_second_parameter, -INFINITY, INFINITY,
      ""},
-    {'l', "lognormal log of the largest value", lognormal_largest_log, -INFINITY, limit_largest_log,
-     largest_values},
+    {'l', "lognormal log of the largest value", limit_lognormal_largest_log<largest_normal>,
+     -INFINITY, limit_largest_log, largest_values},
     {'l', "lognormal |mean|/standard deviation of the log", limit_location_over_spread, -INFINITY,
      limit_largest_spread_ratio, limit_spread_reason},
     {'w', "weibull scale", limit_first_parameter, -INFINITY, INFINITY, ""},
     {'w', "weibull shape", limit_second_parameter, -INFINITY, limit_largest_spread_ratio,
      limit_spread_reason},
-    {'w', "weibull log of the largest value", weibull_largest_log, -INFINITY, limit_largest_log,
-     largest_values},
-    {'w', "weibull log of the largest unscaled value", weibull_largest_power_log, -INFINITY,
+    {'w', "weibull log of the largest value", limit_weibull_largest_log<largest_gap>, -INFINITY,
      limit_largest_log, largest_values},
+    {'w', "weibull log of the largest unscaled value", limit_weibull_largest_power_log<largest_gap>,
+     -INFINITY, limit_largest_log, largest_values},
     limit_stream_draws_row('c', "chi-square degrees of freedom", limit_first_parameter),
     limit_stream_draws_row('t', "student degrees of freedom+1", student_draws),
     {'h', "pareto shape", limit_first_parameter, -INFINITY, limit_largest_spread_ratio,
      limit_spread_reason},
     {'h', "pareto scale", limit_second_parameter, -INFINITY, INFINITY, ""},
-    {'h', "pareto log of the largest value", pareto_largest_log, -INFINITY, limit_largest_log,
-     largest_values},
-    {'h', "pareto log of the largest unscaled value", pareto_largest_power_log, -INFINITY,
+    {'h', "pareto log of the largest value", limit_pareto_largest_log<largest_gap>, -INFINITY,
      limit_largest_log, largest_values},
+    {'h', "pareto log of the largest unscaled value", limit_pareto_largest_power_log<largest_gap>,
+     -INFINITY, limit_largest_log, largest_values},
     limit_stream_draws_row('P', "pascal n", limit_first_parameter),
     {'P', "pascal -log2 of a bound on P(X>2147483647)", limit_pascal_tail_bits, 64.0, INFINITY,
      "a value above 2147483647 would not have a chance below 2^-64"},
