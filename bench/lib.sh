@@ -112,7 +112,8 @@ bench_compare() {
 
 # bench_against_earlier NAME COMMAND - times COMMAND against itself run on the
 # binaries of BENCH_AGAINST, alternately, once per distinct command, and prints
-# both medians, the ratio and each side's range over the rounds.
+# both medians, the ratio and each side's range over the rounds; a command the
+# earlier binaries fail is named as skipped.
 bench_against_earlier() {
   local name=$1 a=$2 bin against
   bin=$(bench_quote "$bench_bin")
@@ -120,6 +121,12 @@ bench_against_earlier() {
   local b=${a//"$bin"/"$against"}
   [[ $bench_seen_commands == *" $a "* ]] && return
   bench_seen_commands+="$a "
+  # A workload the earlier binaries refuse (a law they do not have) is named and
+  # passed over; its run stands for the earlier side's warm-up.
+  if ! taskset -c "$bench_core" bash -c "$b" >/dev/null 2>&1; then
+    printf "%-58s  skipped: the earlier binaries refuse it\n" "${name%% vs *}"
+    return
+  fi
   bench_alternate "$a" "$b"
   awk -v n="${name%% vs *}" -v a="$bench_median_a" -v b="$bench_median_b" -v ra="$bench_range_a" \
     -v rb="$bench_range_b" 'BEGIN {
